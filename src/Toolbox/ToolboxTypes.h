@@ -52,7 +52,6 @@ enum : OSErr
 	rfNumErr    = -51,   // bad reference number
 	wrPermErr   = -61,   // fork not open for writing
 	memFullErr  = -108,
-	resNotFound = -192,
 };
 
 // ---- Fork permissions ----
