@@ -95,10 +95,6 @@ void PumpEvents()
 
 bool GetNewClick() { return false; }
 
-namespace Mirel {
-void InitToolboxLayer() {}
-void ShutdownToolboxLayer() {}
-}  // namespace Mirel
 
 #include <filesystem>
 

@@ -47,10 +47,7 @@ void PumpEvents();                                        // window close and qu
 bool GetNewClick();                                       // never a click
 
 // Toolbox layer
-namespace Mirel {
-void InitToolboxLayer();                                  // nothing to start yet
-void ShutdownToolboxLayer();                              // nothing to stop yet
-}  // namespace Mirel
+#include "Toolbox/ToolboxLayer.h"
 
 // Data folder probe: whether <candidate>/Skeletons/DoodleBug.3dmf (or its ".rsrc" side file) exists.
 // Stands in for ToFSSpec + FSMakeFSSpec through the host volume.
