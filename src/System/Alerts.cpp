@@ -4,6 +4,7 @@
 // its sequence is part of the game's behaviour and must stay bit-exact.
 #include "System/Alerts.h"
 
+#include "Input/Input.h"
 #include "System/GameFlow.h"
 #include "System/PendingSubsystems.h"
 #include "System/StartUp.h"
@@ -89,7 +90,7 @@ void ShutdownAndQuit()
 		gShutdownTeardownDone = true;
 		DeleteAllObjNodes();
 		FreeAll3DMFGroups();
-		FreeAllSkeletonFiles();
+		FreeAllSkeletonTypes();
 		QD3D_FreeShards();
 		if (gGameView)
 			QD3D_DisposeWindowSetup(&gGameView);

@@ -5,6 +5,7 @@
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "System/GameVersion.h"
+#include "Input/Input.h"
 #include "System/PendingSubsystems.h"
 
 #include <SDL.h>
