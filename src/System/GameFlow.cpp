@@ -5,6 +5,8 @@
 #include "System/PendingSubsystems.h"
 #include "System/StartUp.h"
 #include "Input/Input.h"
+#include "Toolbox/Clock.h"
+#include "Toolbox/HostFiles.h"
 
 #include <SDL.h>
 
@@ -271,11 +273,13 @@ int FindDebugStartLevel(const uint8_t* keyboard, int numKeys)
 //---------------------------------------------------------------------------------------------
 void CheckGameAssets()
 {
-	if (!DataFolderHasSkeletonsFolder())
+	Mirel::FSSpec skeletons = {};
+	if (Mirel::FSMakeFSSpec(gDataFolderSpec.vRefNum, gDataFolderSpec.parID, ":Skeletons", &skeletons) != Mirel::noErr)
 	{
 		ShowAlert("Can't find game assets!");
 		ShutdownAndQuit();
 	}
+	gDataFolderSpec = skeletons;
 	FindPrefsFolder(false);
 }
 
@@ -301,7 +305,7 @@ void RunGameShell()
 	InitObjectList();
 	LoadSpriteResources();
 
-	uint32_t now = 0;
+	Mirel::UInt32 now = 0;
 	Mirel::GetDateTime(&now);
 	SeedRandom(now);
 

@@ -10,32 +10,6 @@
 
 #include <GL/gl.h>
 
-#include <ctime>
-#include <filesystem>
-
-// ---- Toolbox layer ----
-namespace Mirel {
-void InitToolboxLayer() {}
-void ShutdownToolboxLayer() {}
-void GetDateTime(uint32_t* seconds)
-{
-	*seconds = uint32_t(uint64_t(std::time(nullptr)) + 2082844800u);
-}
-}  // namespace Mirel
-
-bool ProbeDataFolderCandidate(const char* candidatePath)
-{
-	std::error_code error;
-	const std::filesystem::path file = std::filesystem::path(candidatePath) / "Skeletons" / "DoodleBug.3dmf";
-	return std::filesystem::exists(file, error)
-		|| std::filesystem::is_regular_file(std::filesystem::path(file) += ".rsrc", error);
-}
-
-bool DataFolderHasSkeletonsFolder()
-{
-	std::error_code error;
-	return std::filesystem::is_directory(gDataFolderPath / "Skeletons", error);
-}
 
 // ---- Persistence ----
 PrefsType gPrefs{};

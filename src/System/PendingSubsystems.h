@@ -10,18 +10,6 @@ struct ViewSetup;
 struct LevelViewSettings;
 using ViewDrawRoutine = void (*)(ViewSetup*);
 
-// ---- Toolbox layer ----
-namespace Mirel {
-void InitToolboxLayer();                                  // nothing to start yet
-void ShutdownToolboxLayer();                              // nothing to stop yet
-void GetDateTime(uint32_t* seconds);                      // seconds since 1904 from the host clock
-}  // namespace Mirel
-
-// Data folder probe: whether <candidate>/Skeletons/DoodleBug.3dmf (or its ".rsrc" side file) exists.
-// Stands in for ToFSSpec + FSMakeFSSpec through the host volume.
-bool ProbeDataFolderCandidate(const char* candidatePath);
-bool DataFolderHasSkeletonsFolder();                      // FSMakeFSSpec ":Skeletons" from gDataFolderSpec
-
 // ---- Persistence ----
 struct PrefsType
 {
