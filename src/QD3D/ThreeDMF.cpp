@@ -8,6 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Toolbox/FileRefNums.h"
+#include "Toolbox/HostFiles.h"
 #include "Toolbox/StructPack.h"
 
 namespace
@@ -841,6 +843,22 @@ Q3MetaFile* Load3DMFStream(std::istream& stream)
 	}
 
 	return metaFile;
+}
+
+Q3MetaFile* Load3DMFFile(const FSSpec* spec)
+{
+	Mirel::SInt16 refNum = -1;
+	if (Mirel::FSpOpenDF(spec, Mirel::fsRdPerm, &refNum) != Mirel::noErr)
+		return nullptr;
+
+	// The file is closed on every way out, including a damaged-content error.
+	struct FileCloser
+	{
+		Mirel::SInt16 refNum;
+		~FileCloser() { Mirel::FSClose(refNum); }
+	} closer{refNum};
+
+	return Load3DMFStream(Mirel::GetStream(refNum));
 }
 
 void Free3DMFFile(Q3MetaFile* metaFile)

@@ -610,3 +610,38 @@ TEST(EdgePadding, OpaqueTypesUntouchedAndBadLayoutsRefused)
 		EXPECT_TRUE(ThrowsMessage([&] { EdgePadding(&bad); }, c.message));
 	}
 }
+
+//============================================================================
+// Through the file system
+//============================================================================
+
+#include "Toolbox/FileRefNums.h"
+#include "Toolbox/HostFiles.h"
+#include "Toolbox/ToolboxLayer.h"
+
+#include "QD3D/DataFolderFixture.h"
+
+TEST_F(DataFolderFixture, Load3DMFFileOpensTheDataFork)
+{
+	ThreeDMFContent content = TwoModelsSharingATexture();
+	Write3DMFFile(Folder("Models/Two.3dmf"), content);
+
+	int openBefore = Mirel::GetRefNumTable().GetAllocatedCount();
+	FSSpec spec = Spec(":Models:Two.3dmf");
+	MetaFilePtr file(Load3DMFFile(&spec));
+	ASSERT_TRUE(file);
+	EXPECT_EQ(file->numModels, 2);
+	EXPECT_EQ(file->numTextures, 2);
+	EXPECT_EQ(Mirel::GetRefNumTable().GetAllocatedCount(), openBefore);
+
+	FSSpec missing = Spec(":Models:Missing.3dmf");
+	EXPECT_EQ(Load3DMFFile(&missing), nullptr);
+
+	// A damaged file raises its error and still closes the fork.
+	std::vector<uint8_t> bytes = Write3DMF(content);
+	bytes.resize(bytes.size() / 2);
+	WriteBytes("Models/Half.3dmf", bytes);
+	FSSpec half = Spec(":Models:Half.3dmf");
+	EXPECT_TRUE(ThrowsMessage([&] { Load3DMFFile(&half); }, "Read past end of stream!"));
+	EXPECT_EQ(Mirel::GetRefNumTable().GetAllocatedCount(), openBefore);
+}
