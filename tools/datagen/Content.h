@@ -98,5 +98,17 @@ KitMesh Word3D(const std::string& word, float height, float thickness, float spa
 KitMesh DoorPanel(float width, float height, float thickness);  // hinge at the origin, extends along +x
 KitMesh Flower(float radius, int petals, Color petal, Color center);
 KitMesh BugBody(float length, Color shell, Color spots);  // a round beetle shell, front toward -z
+// Bakes a fixed sun into vertex colours (for unlit scenery): base x (ambient + diffuse * max(0, n . sun)).
+void BakeLight(KitMesh& m, Color base, float ambient = 0.55f);
+// Bakes light into existing vertex colours (or the diffuse colour) and resets the diffuse colour to white.
+void BakeLightOnColors(KitMesh& m, float ambient = 0.55f);
+// Adds n legs (thin bent rods) to each side of a body of the given half-width, at height y, along z.
+KitMesh InsectLegs(int pairs, float halfWidth, float y, float length, float zFront, float zBack, float radius);
+// A sky dome (inside faces, spherical UVs) of the given radius.
+KitMesh SkyDome(float radius);
+// Textures used by several model files.
+Image SkyTexture(RGBA top, RGBA horizon, bool stars, bool clouds, uint32_t seed);
+// Scenery that is drawn unlit gets its light baked in.
+KitMesh Lit(KitMesh m, Color base, float ambient = 0.55f);
 
 }  // namespace Content

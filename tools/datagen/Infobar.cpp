@@ -4,6 +4,7 @@
 // around the item slots) at x 260-380 from y 6 down to y 48, slots 284-320 and 320-356, health bar kept free at
 // x 274-366, y 50-56, lady-bug icon at 396 and rescue marks from x 476. The bottom bar keeps x 220-420, y 20-40
 // (texture y 84-104) free for the boss bar.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -37,15 +38,6 @@ void Disc(Image& img, float cx, float cy, float r, RGBA c)
 		for (int x = 0; x < img.width; x++) {
 			float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
 			if (dx * dx + dy * dy <= r * r) img.Set(x, y, Opaque(c));
-		}
-}
-
-void Ellipse(Image& img, float cx, float cy, float rx, float ry, RGBA c)
-{
-	for (int y = 0; y < img.height; y++)
-		for (int x = 0; x < img.width; x++) {
-			float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
-			if (dx * dx + dy * dy <= 1) img.Set(x, y, Opaque(c));
 		}
 }
 

@@ -1,4 +1,6 @@
 // Shared modelling helpers: rocks, plants, keys, coins, stroke letters and other recurring shapes.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -313,6 +315,82 @@ KitMesh BugBody(float length, Color shell, Color spots)
 		body.colors[i] = (spot || seam) ? spots : shell;
 	}
 	return body;
+}
+
+void BakeLight(KitMesh& m, Color base, float ambient)
+{
+	PaintVertices(m, base);
+	BakeLightOnColors(m, ambient);
+}
+
+void BakeLightOnColors(KitMesh& m, float ambient)
+{
+	if (!m.HasColors()) m.colors.assign(m.points.size(), m.diffuse);
+	const Vec3 sun = MeshKit::Normalize({0.4f, 0.8f, 0.45f});
+	for (size_t i = 0; i < m.points.size(); i++) {
+		float k = ambient + (1 - ambient) * std::max(0.0f, MeshKit::Dot(m.normals[i], sun));
+		Color c = m.colors[i];
+		m.colors[i] = {std::min(1.0f, c.r * k), std::min(1.0f, c.g * k), std::min(1.0f, c.b * k)};
+	}
+	m.diffuse = {1, 1, 1};
+}
+
+KitMesh Lit(KitMesh m, Color base, float ambient)
+{
+	BakeLight(m, base, ambient);
+	return m;
+}
+
+KitMesh InsectLegs(int pairs, float halfWidth, float y, float length, float zFront, float zBack, float radius)
+{
+	KitMesh legs;
+	for (int i = 0; i < pairs; i++) {
+		float z = pairs > 1 ? zFront + (zBack - zFront) * i / (pairs - 1) : (zFront + zBack) / 2;
+		for (float side : {-1.0f, 1.0f}) {
+			Vec3 hip = {side * halfWidth, y, z};
+			Vec3 knee = {side * (halfWidth + length * 0.5f), y + length * 0.25f, z + (i - (pairs - 1) / 2.0f) * length * 0.2f};
+			Vec3 foot = {side * (halfWidth + length * 0.8f), y - length * 0.55f, knee.z + (i - (pairs - 1) / 2.0f) * length * 0.15f};
+			KitMesh a = MeshKit::Capsule(hip, knee, radius, 6);
+			MeshKit::Merge(a, MeshKit::Capsule(knee, foot, radius * 0.8f, 6));
+			if (legs.points.empty())
+				legs = a;
+			else
+				MeshKit::Merge(legs, a);
+		}
+	}
+	return legs;
+}
+
+KitMesh SkyDome(float radius)
+{
+	KitMesh m = MeshKit::Sphere(radius, 24, 12);
+	MeshKit::FlipFaces(m);
+	// Spherical mapping with the horizon at v = 0.5, the zenith at the top of the texture.
+	MeshKit::MapSpherical(m);
+	return m;
+}
+
+Image SkyTexture(RGBA top, RGBA horizon, bool stars, bool clouds, uint32_t seed)
+{
+	using namespace TextureKit;
+	const int w = 256, h = 128;
+	Image img(w, h);
+	for (int y = 0; y < h; y++)
+		for (int x = 0; x < w; x++) {
+			// Row 0 is the zenith (v = 1), the middle row the horizon, below it the ground haze.
+			float v = 1 - static_cast<float>(y) / (h - 1);
+			float up = std::clamp((v - 0.5f) * 2, 0.0f, 1.0f);
+			RGBA c = Mix(horizon, top, std::sqrt(up));
+			if (v < 0.5f) c = Shade(horizon, 0.85f);
+			if (clouds && v > 0.5f) {
+				float n = Fbm(static_cast<float>(x) / w * 8, static_cast<float>(y) / h * 4, 8, 4, seed);
+				float k = std::clamp((n - 0.55f) * 4, 0.0f, 1.0f) * (1 - up * 0.5f);
+				c = Mix(c, RGBA{250, 250, 255}, k);
+			}
+			if (stars && v > 0.52f && HashNoise(x, y, seed) > 0.992f) c = RGBA{255, 255, 230};
+			img.Set(x, y, c);
+		}
+	return img;
 }
 
 }  // namespace Content

@@ -1,4 +1,6 @@
 // Sound effects: the 43 effects of the eight banks, synthesised; the looping ones carry a sustain loop.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <functional>
 #include <string>

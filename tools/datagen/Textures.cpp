@@ -1,4 +1,6 @@
 // Numbered textures: liquids, particles, lens flares and moon, pause-menu panels, fences and level previews.
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <string>
 

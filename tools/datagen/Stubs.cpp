@@ -1,0 +1,4 @@
+#include "Content.h"
+namespace Content {
+void ScreenModels_Generate(Output&) {}
+}
