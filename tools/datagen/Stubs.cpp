@@ -1,4 +1,0 @@
-#include "Content.h"
-namespace Content {
-void ScreenModels_Generate(Output&) {}
-}
