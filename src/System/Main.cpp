@@ -1,9 +1,7 @@
-// Process entry point.
-#include "System/GameVersion.h"
-#include <cstdio>
+// Process entry point: the game runs inside RunVerdil, which turns every way out into an exit code.
+#include "System/StartUp.h"
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
-	std::printf("%s\n", kGameWindowTitle);
-	return 0;
+	return RunVerdil(argc, argv);
 }

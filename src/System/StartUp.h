@@ -1,0 +1,56 @@
+// Process start-up: command line, SDL video, the one game window, the data folder and fullscreen switching.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <utility>
+
+struct SDL_Window;
+
+// Settings taken from the command line; valid for this run only and never saved.
+struct LaunchOptions
+{
+	int32_t fullscreenWidth = 0;        // exclusive fullscreen mode, used only when both sizes are > 0
+	int32_t fullscreenHeight = 0;
+	int32_t fullscreenRefreshRate = 0;  // 0 lets SDL choose
+	int32_t msaaSamples = 0;            // 0 = not given, else 2, 4, 8 or 16
+	int32_t vsyncMode = 1;              // 1 = vsync, 0 = none, -1 = adaptive
+};
+
+extern LaunchOptions gLaunchOptions;
+extern SDL_Window* gMainWindow;         // null before creation and after shutdown
+extern int gAntialiasingAtStartUp;      // the antialiasing value the window was really created with
+extern std::filesystem::path gDataFolderPath;  // the located data folder (host path)
+
+// Fills gLaunchOptions (and the statistics overlay mode) from argv[1..].
+void ParseCommandLine(int argc, char** argv);
+
+// Toolbox layer, SDL video, prefs, window, data folder, controller mappings. Throws std::runtime_error.
+void StartUp(const char* executablePath);
+
+// Tries "<exe folder>/Data" then "Data" in the working directory; sets gDataFolderSpec.
+// Throws std::runtime_error "Couldn't find the Data folder." when neither qualifies.
+std::filesystem::path LocateDataFolder(const char* executablePath);
+
+// The antialiasing preference holds a choice (0 none, 1 = 2x, 2 = 4x, 3 = 8x, 4 = 16x from the command
+// line only); these convert between that choice and a sample count.
+int AntialiasingChoiceFromSamples(int samples);
+int SamplesFromAntialiasingChoice(int choice);
+
+// The largest rectangle of the source aspect ratio that fits in the destination.
+std::pair<float, float> FitRectKeepingAspect(int srcWidth, int srcHeight, float dstWidth, float dstHeight);
+
+// The window size for a usable display area: 640x480 fitted into it, two thirds of each side.
+std::pair<int, int> ComputeInitialWindowSize(int usableWidth, int usableHeight);
+
+// Applies gPrefs.fullscreen to the window, then flushes the resize events of the switch.
+void ApplyFullscreenPreference();
+
+// The same, then lets the window settle for 45 frames before the first screen.
+void ApplyFullscreenPreferenceAtStartUp();
+
+// The exit path: shuts the Toolbox layer and SDL down, reports an uncaught error. Returns the exit code.
+int ShutdownAfterRun(int exitCode, const char* errorText);
+
+// The whole process: parse, start, run the game shell, exit. Returns the process exit code.
+int RunVerdil(int argc, char** argv);
