@@ -6,6 +6,8 @@
 // are detached or released.
 #include "Toolbox/ResourceFork.h"
 
+#include "Toolbox/StructPack.h"
+
 #include <istream>
 #include <stdexcept>
 
@@ -20,34 +22,6 @@ namespace {
 [[noreturn]] void ThrowPastEnd()
 {
 	throw std::out_of_range("Read past end of stream!");
-}
-
-void ReadBytes(std::istream& stream, void* buffer, std::streamsize n)
-{
-	stream.read(static_cast<char*>(buffer), n);
-	if (!stream || stream.gcount() != n)
-		ThrowPastEnd();
-}
-
-uint8_t ReadU8(std::istream& stream)
-{
-	uint8_t b;
-	ReadBytes(stream, &b, 1);
-	return b;
-}
-
-uint16_t ReadU16(std::istream& stream)
-{
-	uint8_t b[2];
-	ReadBytes(stream, b, 2);
-	return uint16_t((b[0] << 8) | b[1]);
-}
-
-uint32_t ReadU32(std::istream& stream)
-{
-	uint8_t b[4];
-	ReadBytes(stream, b, 4);
-	return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
 }
 
 // Seeks to an absolute position; positions past the end of the stream are refused here rather than
@@ -87,10 +61,10 @@ ResourceTypeMap ReadResourceMap(std::istream& stream, int16_t refNum)
 	const int64_t streamEnd = StreamEnd(stream);
 
 	// Header
-	const uint32_t dataOffset = ReadU32(stream);
-	const uint32_t mapOffset = ReadU32(stream);
-	ReadU32(stream);	// data length
-	ReadU32(stream);	// map length
+	const uint32_t dataOffset = ReadBigEndian32(stream);
+	const uint32_t mapOffset = ReadBigEndian32(stream);
+	ReadBigEndian32(stream);	// data length
+	ReadBigEndian32(stream);	// map length
 	Skip(stream, RESFORK_HEADER_RESERVED, streamEnd);
 	const int64_t dataStart = base + int64_t(dataOffset);
 	if (int64_t(stream.tellg()) != dataStart)
@@ -100,10 +74,10 @@ ResourceTypeMap ReadResourceMap(std::istream& stream, int16_t refNum)
 	const int64_t mapStart = base + int64_t(mapOffset);
 	SeekTo(stream, mapStart, streamEnd);
 	Skip(stream, 22 + 2, streamEnd);
-	const uint16_t typeListOffset = ReadU16(stream);
-	const uint16_t nameListOffset = ReadU16(stream);
+	const uint16_t typeListOffset = ReadBigEndian16(stream);
+	const uint16_t nameListOffset = ReadBigEndian16(stream);
 	// The stored count is one less than the number of types; 0xFFFF is the empty map.
-	const uint32_t numTypes = uint32_t(uint16_t(ReadU16(stream) + 1));
+	const uint32_t numTypes = uint32_t(uint16_t(ReadBigEndian16(stream) + 1));
 	const int64_t typeListStart = mapStart + typeListOffset;
 	const int64_t nameListStart = mapStart + nameListOffset;
 
@@ -113,9 +87,9 @@ ResourceTypeMap ReadResourceMap(std::istream& stream, int16_t refNum)
 	ResourceTypeMap map;
 	for (uint32_t t = 0; t < numTypes; t++)
 	{
-		const uint32_t type = ReadU32(stream);
-		const uint32_t numRefs = uint32_t(ReadU16(stream)) + 1;
-		const uint16_t refListOffset = ReadU16(stream);
+		const uint32_t type = ReadBigEndian32(stream);
+		const uint32_t numRefs = uint32_t(ReadBigEndian16(stream)) + 1;
+		const uint16_t refListOffset = ReadBigEndian16(stream);
 		const int64_t nextType = int64_t(stream.tellg());
 
 		referencesRead += numRefs;
@@ -129,9 +103,9 @@ ResourceTypeMap ReadResourceMap(std::istream& stream, int16_t refNum)
 			ResourceEntry entry;
 			entry.refNum = refNum;
 			entry.type = type;
-			entry.id = int16_t(ReadU16(stream));
-			const uint16_t nameOffset = ReadU16(stream);
-			const uint32_t attrAndOffset = ReadU32(stream);
+			entry.id = int16_t(ReadBigEndian16(stream));
+			const uint16_t nameOffset = ReadBigEndian16(stream);
+			const uint32_t attrAndOffset = ReadBigEndian32(stream);
 			Skip(stream, 4, streamEnd);
 			entry.flags = uint8_t(attrAndOffset >> 24);
 			if (entry.flags & RESATTR_COMPRESSED)
@@ -141,13 +115,11 @@ ResourceTypeMap ReadResourceMap(std::istream& stream, int16_t refNum)
 			if (nameOffset != 0xFFFF)
 			{
 				SeekTo(stream, nameListStart + nameOffset, streamEnd);
-				const uint8_t length = ReadU8(stream);
-				entry.name.resize(length);
-				ReadBytes(stream, entry.name.data(), length);
+				entry.name = ReadPascalString(stream, 1);
 			}
 
 			SeekTo(stream, dataStart + int64_t(attrAndOffset & 0xFFFFFF), streamEnd);
-			entry.size = ReadU32(stream);
+			entry.size = ReadBigEndian32(stream);
 			entry.dataPosition = int64_t(stream.tellg());
 
 			ids[entry.id] = std::move(entry);

@@ -6,14 +6,14 @@
 // they were opened; a lookup searches the current file and then every file opened before it.
 #pragma once
 
+#include "Toolbox/ToolboxTypes.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <map>
 #include <string>
 
 namespace Mirel {
-
-constexpr int16_t resNotFound = -192;
 
 // Every reference entry takes 12 bytes of the fork, so a map cannot honestly describe more references
 // than the fork has room for; a map that does is refused like a truncated one, which keeps a damaged map
