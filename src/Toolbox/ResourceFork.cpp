@@ -8,8 +8,18 @@
 
 #include "Toolbox/StructPack.h"
 
-#include <istream>
+#include "Toolbox/FileRefNums.h"
+#include "Toolbox/HostFiles.h"
+#include "Toolbox/Memory.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <iterator>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace Mirel {
 
@@ -128,6 +138,261 @@ ResourceTypeMap ReadResourceMap(std::istream& stream, int16_t refNum)
 		SeekTo(stream, nextType, streamEnd);
 	}
 	return map;
+}
+
+//----------------------------------------------------------------------------------------------------
+// The resource-file chain
+//----------------------------------------------------------------------------------------------------
+
+namespace {
+
+struct ResourceFile
+{
+	SInt16			refNum;
+	int64_t			forkEnd;	// stream position just past the fork's last byte
+	ResourceTypeMap	map;
+};
+
+std::vector<ResourceFile> gResourceFileList;	// in the order the files were opened
+int gCurrentResFile = 0;
+OSErr gLastResError = noErr;
+
+ResourceFile* CurrentFile()
+{
+	if (gCurrentResFile < 0 || size_t(gCurrentResFile) >= gResourceFileList.size())
+		return nullptr;
+	return &gResourceFileList[size_t(gCurrentResFile)];
+}
+
+// The checks UseResFile and CloseResFile share, each with its own wording.
+void CheckChainRefNum(SInt16 refNum, const char* routine, const char* systemMessage)
+{
+	if (refNum == 0)
+		throw std::runtime_error(systemMessage);
+	if (refNum < 0)
+		throw std::runtime_error(std::string(routine) + ": Illegal refNum");
+	if (!IsRefNumValid(refNum))
+		throw std::runtime_error("illegal refNum");
+	if (!IsRefNumOpen(refNum))
+		throw std::runtime_error(std::string(routine) + ": Resource stream not open");
+}
+
+Handle LoadResource(const ResourceFile& file, ResourceEntry& entry)
+{
+	std::istream& stream = GetStream(file.refNum);
+	// A length running past the fork can only come from a damaged map; it is refused before anything
+	// is allocated, as the read itself would fail.
+	if (entry.dataPosition + int64_t(entry.size) > file.forkEnd || entry.size > uint32_t(INT32_MAX))
+		ThrowPastEnd();
+	Handle h = NewHandle(Size(entry.size));
+	try
+	{
+		stream.clear();
+		stream.seekg(std::streamoff(entry.dataPosition), std::ios::beg);
+		ReadExact(stream, *h, entry.size);
+	}
+	catch (...)
+	{
+		DisposeHandle(h);
+		throw;
+	}
+	SetHandleResourceLink(h, &entry);
+	return h;
+}
+
+}
+
+SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission)
+{
+	SInt16 refNum = -1;
+	gLastResError = FSpOpenRF(spec, permission, &refNum);
+	if (gLastResError != noErr)
+		return -1;
+
+	try
+	{
+		std::istream& stream = GetStream(refNum);
+		ResourceFile file{refNum, 0, {}};
+		file.map = ReadResourceMap(stream, refNum);
+		stream.clear();
+		stream.seekg(0, std::ios::end);
+		file.forkEnd = int64_t(stream.tellg());
+		gResourceFileList.push_back(std::move(file));
+		gCurrentResFile = int(gResourceFileList.size()) - 1;
+	}
+	catch (...)
+	{
+		// The fork is of no use without its map: close it so a refused file holds no reference number.
+		FSClose(refNum);
+		throw;
+	}
+	return refNum;
+}
+
+SInt16 OpenResFile(const char* name)
+{
+	FSSpec spec;
+	FSMakeFSSpec(0, 0, name, &spec);
+	return FSpOpenResFile(&spec, fsRdPerm);
+}
+
+void UseResFile(SInt16 refNum)
+{
+	gLastResError = unimpErr;
+	CheckChainRefNum(refNum, "UseResFile", "UseResFile: Using the System file's resource fork is not implemented.");
+
+	for (size_t i = 0; i < gResourceFileList.size(); i++)
+	{
+		if (gResourceFileList[i].refNum == refNum)
+		{
+			gCurrentResFile = int(i);
+			gLastResError = noErr;
+			return;
+		}
+	}
+	std::cerr << "no RF open with refNum " << refNum << "\n";
+	gLastResError = rfNumErr;
+}
+
+SInt16 CurResFile()
+{
+	const ResourceFile* file = CurrentFile();
+	return file ? file->refNum : 0;
+}
+
+void CloseResFile(SInt16 refNum)
+{
+	CheckChainRefNum(refNum, "CloseResFile", "CloseResFile: Closing the System file's resource fork is not implemented.");
+
+	FSClose(refNum);
+	for (size_t i = 0; i < gResourceFileList.size(); i++)
+	{
+		if (gResourceFileList[i].refNum == refNum)
+		{
+			gResourceFileList.erase(gResourceFileList.begin() + std::ptrdiff_t(i));
+			break;
+		}
+	}
+	gCurrentResFile = std::min(gCurrentResFile, int(gResourceFileList.size()) - 1);
+}
+
+Handle GetResource(ResType type, SInt16 id)
+{
+	gLastResError = noErr;
+	// The current file first, then every file opened before it.
+	for (int i = gCurrentResFile; i >= 0 && size_t(i) < gResourceFileList.size(); i--)
+	{
+		ResourceFile& file = gResourceFileList[size_t(i)];
+		auto typeIt = file.map.find(type);
+		if (typeIt == file.map.end())
+			continue;
+		auto idIt = typeIt->second.find(id);
+		if (idIt == typeIt->second.end())
+			continue;
+		return LoadResource(file, idIt->second);
+	}
+	gLastResError = resNotFound;
+	return nullptr;
+}
+
+void ReleaseResource(Handle resource)
+{
+	DisposeHandle(resource);
+}
+
+void DetachResource(Handle resource)
+{
+	gLastResError = noErr;
+	if (GetHandleResourceLink(resource) == nullptr)
+		gLastResError = resNotFound;
+	SetHandleResourceLink(resource, nullptr);
+}
+
+OSErr ResError()
+{
+	return gLastResError;
+}
+
+SInt16 Count1Resources(ResType type)
+{
+	gLastResError = noErr;
+	const ResourceFile* file = CurrentFile();
+	if (!file)
+		return 0;
+	auto it = file->map.find(type);
+	return it == file->map.end() ? 0 : SInt16(it->second.size());
+}
+
+SInt16 Count1Types()
+{
+	const ResourceFile* file = CurrentFile();
+	return file ? SInt16(file->map.size()) : 0;
+}
+
+void Get1IndType(ResType* type, SInt16 index)
+{
+	*type = 0;
+	const ResourceFile* file = CurrentFile();
+	if (!file || index < 1 || size_t(index) > file->map.size())
+		return;
+	auto it = file->map.begin();
+	std::advance(it, index - 1);
+	*type = it->first;
+}
+
+Handle Get1IndResource(ResType type, SInt16 index)
+{
+	ResourceFile* file = CurrentFile();
+	if (!file)
+	{
+		gLastResError = resNotFound;
+		return nullptr;
+	}
+	auto typeIt = file->map.find(type);
+	if (typeIt == file->map.end())
+		throw std::out_of_range("invalid map<K, T> key");
+	const ResourceIDMap& ids = typeIt->second;
+	if (index < 1 || size_t(index) > ids.size())
+	{
+		gLastResError = resNotFound;
+		return nullptr;
+	}
+	auto it = ids.begin();
+	std::advance(it, index - 1);
+	return GetResource(type, it->first);
+}
+
+void GetResInfo(Handle resource, SInt16* id, ResType* type, char* name)
+{
+	gLastResError = noErr;
+	const ResourceEntry* entry = resource ? GetHandleResourceLink(resource) : nullptr;
+	if (!entry)
+	{
+		gLastResError = resNotFound;
+		return;
+	}
+	if (id)
+		*id = entry->id;
+	if (type)
+		*type = entry->type;
+	if (name)
+	{
+		const size_t n = std::min<size_t>(entry->name.size(), 255);
+		std::memcpy(name, entry->name.data(), n);
+		name[n] = '\0';
+	}
+}
+
+SInt16 GetResAttrs(Handle resource)
+{
+	gLastResError = noErr;
+	const ResourceEntry* entry = resource ? GetHandleResourceLink(resource) : nullptr;
+	if (!entry)
+	{
+		gLastResError = resNotFound;
+		return 0;
+	}
+	return entry->flags;
 }
 
 }
