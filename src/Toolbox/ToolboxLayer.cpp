@@ -2,6 +2,8 @@
 
 #include "Toolbox/ToolboxLayer.h"
 
+#include "Audio/Mixer.h"
+#include "Audio/SoundManager.h"
 #include "Toolbox/FileRefNums.h"
 #include "Toolbox/HostFiles.h"
 
@@ -26,8 +28,11 @@ void InitToolboxLayer()
 	}
 
 	// 2. Note-frequency table of the Sound Manager (audio).
+	FillNoteFrequencyTable();
 
 	// 3. Audio device and mixer (audio).
+	if (!cmixer::IsAudioDeviceOpen())
+		cmixer::OpenAudioDevice();
 }
 
 //
@@ -36,8 +41,10 @@ void InitToolboxLayer()
 void ShutdownToolboxLayer()
 {
 	// 1. Dispose every sound channel still open (audio).
+	DisposeAllSndChannels();
 
 	// 2. Close the audio device (audio).
+	cmixer::CloseAudioDevice();
 }
 
 //
