@@ -14,11 +14,18 @@
 
 namespace Mirel {
 
+namespace {
+bool gToolboxLayerUp = false;   // between InitToolboxLayer and ShutdownToolboxLayer
+}
+
 //
 // InitToolboxLayer
 //
 void InitToolboxLayer()
 {
+	if (gToolboxLayerUp)
+		return;
+
 	// 1. Files: volume 0 anchors every path; reference number 0 stands for the System file.
 	if (!IsHostVolumeCreated())
 	{
@@ -33,6 +40,8 @@ void InitToolboxLayer()
 	// 3. Audio device and mixer (audio).
 	if (!cmixer::IsAudioDeviceOpen())
 		cmixer::OpenAudioDevice();
+
+	gToolboxLayerUp = true;
 }
 
 //
@@ -40,6 +49,8 @@ void InitToolboxLayer()
 //
 void ShutdownToolboxLayer()
 {
+	gToolboxLayerUp = false;
+
 	// 1. Dispose every sound channel still open (audio).
 	DisposeAllSndChannels();
 
