@@ -190,7 +190,14 @@ int32_t Pool_Prev(const Pool* pool, int32_t index)
 void Pool_TestConsistency(const Pool* pool)
 {
 	const int32_t capacity = pool->capacity;
-	auto* markers = (uint8_t*) NewPtrClear(capacity);
+
+	// The scratch block goes back even when an assertion throws.
+	struct Scratch
+	{
+		Ptr block;
+		~Scratch() { DisposePtr(block); }
+	} scratch{NewPtrClear(capacity)};
+	auto* markers = (uint8_t*) scratch.block;
 
 	// Each walk is bounded by the capacity and range-checked, so that a corrupted link ends in an
 	// assertion rather than a stray read or an endless loop.
@@ -232,6 +239,4 @@ void Pool_TestConsistency(const Pool* pool)
 
 	for (int32_t i = 0; i < capacity; i++)
 		GAME_ASSERT(markers[i] != 0);
-
-	DisposePtr((Ptr) markers);
 }
