@@ -11,19 +11,6 @@
 #include <GL/gl.h>
 
 
-// ---- Persistence ----
-PrefsType gPrefs{};
-
-void SetDefaultPrefs()
-{
-	gPrefs = PrefsType{};
-	gPrefs.fullscreen = 1;
-	gPrefs.mouseSensitivity = 2;
-	gPrefs.bottomBar = 1;
-}
-
-void FindPrefsFolder(bool) {}
-
 // ---- Renderer and view ----
 float gFrameStep = 1.0f / 9.0f;
 float gFrameRate = 9.0f;
@@ -102,8 +89,6 @@ void DrawAllObjects(ViewSetup*) {}
 void StartFadeEventObject(bool fadeIn) { gFadeFactor = fadeIn ? 1.0f : 0.0f; }
 
 // ---- Model groups and skeletons ----
-void InitModelGroups() {}
-void FreeAll3DMFGroups() {}
 void InitSkeletons() {}
 void FreeAllSkeletonTypes() {}
 
