@@ -1,6 +1,7 @@
 // Minimal stand-ins for subsystems that have not been written yet (see the header).
 #include "System/PendingSubsystems.h"
 
+#include "Input/Input.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "System/StartUp.h"
@@ -9,8 +10,24 @@
 
 #include <GL/gl.h>
 
+
+// ---- Persistence ----
+PrefsType gPrefs{};
+
+void SetDefaultPrefs()
+{
+	gPrefs = PrefsType{};
+	gPrefs.fullscreen = 1;
+	gPrefs.mouseSensitivity = 2;
+	gPrefs.bottomBar = 1;
+}
+
+void FindPrefsFolder(bool) {}
+
+// ---- Renderer and view ----
 float gFrameStep = 1.0f / 9.0f;
 float gFrameRate = 9.0f;
+int32_t gDebugMode = 0;
 
 namespace {
 SDL_GLContext gPendingGLContext = nullptr;
@@ -44,8 +61,9 @@ void QD3D_DrawScene(ViewSetup*, ViewDrawRoutine)
 }
 
 ViewSetup* QD3D_GetActiveView() { return gGameView; }
+void QD3D_SetupDefaultWindow(ViewSetup** view) { if (view) *view = nullptr; }
 void QD3D_DisposeWindowSetup(ViewSetup** view) { if (view) *view = nullptr; }
-void QD3D_FreeShards() {}
+void CreateLevelView(const LevelViewSettings&, ViewSetup** view) { if (view) *view = nullptr; }
 
 void Render_CreateContext()
 {
@@ -64,63 +82,118 @@ void Render_DeleteContext()
 }
 
 void Render_FreeFadeOverlay() {}
+void QD3D_CreateShards() {}
+void QD3D_MoveShards() {}
+void QD3D_FreeShards() {}
+void FreeLensFlares() {}
+void UpdateDebugOverlay() {}
+void DebugOverlay_NextMode() { gDebugMode = (gDebugMode + 1) % 6; }
 
+// ---- Level camera ----
+float gCamOrbitSpeed = 0;
+void StartLevelCamera() {}
+void UpdateLevelCamera() {}
+
+// ---- Objects ----
+void InitObjectList() {}
 void DeleteAllObjNodes() {}
+void MoveAllObjects() {}
 void DrawAllObjects(ViewSetup*) {}
 void StartFadeEventObject(bool fadeIn) { gFadeFactor = fadeIn ? 1.0f : 0.0f; }
 
+// ---- Model groups and skeletons ----
+void InitModelGroups() {}
 void FreeAll3DMFGroups() {}
-void FreeAllSkeletonFiles() {}
+void InitSkeletons() {}
+void FreeAllSkeletonTypes() {}
+
+// ---- Terrain, level art, splines, fences ----
+bool gDisableDrawDelay = false;
+void InitTerrainManager() {}
 bool IsTerrainLoaded() { return false; }
 void DrawTerrain(ViewSetup*) {}
+void CreateSuperTileMemoryList() {}
+void FreeSuperTileMemoryList() {}
+void DisposeTerrain() {}
+void ResetTerrainWindow() {}
+void BuildInitialSupertiles(bool) {}
+void DoMyTerrainUpdate() {}
+void LoadLevelArt() {}
+void UpdateSplineObjects() {}
+void FreeSplineObjects() {}
+void InitFenceManager() {}
+void DisposeFences() {}
 
-void DisposeInfobarArt() {}
+// ---- Player ----
+PlayerInfo gPlayerInfo = {0, 3, 1.0f, 1.0f, 0};
+ObjNode* gPlayerNode = nullptr;
+bool gPlayerIsBug = true;
+float gInvincibleTimer = 0;
+bool gLiquidCheat = false;
 
-void StopAllEffectChannels() {}
-void StopSong() {}
-void ScaleSoundVolume(float) {}
-
-void PollInput() { SDL_PumpEvents(); }
-
-void PumpEvents()
+void ResetPlayerInfo()
 {
-	SDL_Event event;
-	while (SDL_PollEvent(&event))
+	if (!gWarpToLevel)
+		gPlayerInfo = {0, 3, 1.0f, 1.0f, 0};
+}
+
+void CreatePlayerAtLevelStart() {}
+void RespawnPlayer() { gPlayerIsDead = false; }
+void CheckMorphKey() {}
+void AddHealth(float amount)
+{
+	gPlayerInfo.health += amount;
+	if (gPlayerInfo.health > 1.0f)
+		gPlayerInfo.health = 1.0f;
+}
+void HurtPlayer(ObjNode*, float damage, bool, bool, bool, float)
+{
+	gPlayerInfo.health -= damage;
+	if (gPlayerInfo.health <= 0.0f)
 	{
-		if (event.type == SDL_QUIT
-			|| (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
-			ShutdownAndQuit();
+		gPlayerInfo.health = 0.0f;
+		gPlayerIsDead = true;
 	}
 }
 
-bool GetNewClick() { return false; }
+// ---- Enemies, items, liquids, particles ----
+void ResetEnemyCounts() {}
+void ResetSpecialItemIndex() {}
+void ResetItemState() {}
+void CreateCyclorama() {}
+void ForgetCycloramaObject() {}
+void ForgetSpecialObjectPointers() { gPlayerNode = nullptr; }
+void UpdateHoneyTubeTextureAnimation() {}
+void UpdateRootSwingPhases() {}
+void UpdateLiquidAnimation() {}
+void DisposeLiquids() {}
+void InitParticleGroups() {}
+void MoveParticleGroups() {}
+void FreeParticleGroups() {}
 
+// ---- Infobar ----
+uint32_t gInfobarUpdateBits = 0;
+void LoadSpriteResources() {}
+void DisposeInfobarArt() {}
+void InitLevelCounters() {}
+void InitInfobar() {}
+void RefreshInfobar() { gInfobarUpdateBits = 0; }
+void FreeInfobar() {}
+void AddMoney() {}
+void GetKey(int) {}
 
-#include <filesystem>
+// ---- Audio ----
+void InitSoundChannels() {}
+void StopAllEffectChannels() {}
+void StopSong() {}
+void ScaleSoundVolume(float) {}
+void DisposeAllSoundBanks() {}
 
-bool ProbeDataFolderCandidate(const char* candidatePath)
-{
-	std::error_code error;
-	const std::filesystem::path file = std::filesystem::path(candidatePath) / "Skeletons" / "DoodleBug.3dmf";
-	return std::filesystem::exists(file, error)
-		|| std::filesystem::is_regular_file(std::filesystem::path(file) += ".rsrc", error);
-}
+// ---- Screens ----
+void RunVersionScreen() {}
+void DoZefrinLogo() {}
 
-PrefsType gPrefs{};
-
-void SetDefaultPrefs()
-{
-	gPrefs = PrefsType{};
-	gPrefs.fullscreen = 1;
-	gPrefs.mouseSensitivity = 2;
-	gPrefs.bottomBar = 1;
-}
-
-int32_t gDebugMode = 0;
-
-void QD3D_SetupDefaultWindow(ViewSetup** view) { if (view) *view = nullptr; }
-
-void RunTitleAndMenuPlaceholder()
+void RunTitleScreen()
 {
 	for (;;)
 	{
@@ -131,3 +204,15 @@ void RunTitleAndMenuPlaceholder()
 		SDL_Delay(10);
 	}
 }
+
+bool RunMainMenu() { return true; }
+void RunSettingsScreen() {}
+bool DoLevelSelect() { return false; }
+void DoPaused() {}
+void RunLevelIntro() {}
+void RunBonusScreen() {}
+int FileSelect(int) { return -1; }
+void LoadHighScores(int32_t) {}
+void RunWinScreen() {}
+void RunLoseScreen() {}
+void RunModelViewer() {}
