@@ -11,19 +11,6 @@
 #include <GL/gl.h>
 
 
-// ---- Persistence ----
-PrefsType gPrefs{};
-
-void SetDefaultPrefs()
-{
-	gPrefs = PrefsType{};
-	gPrefs.fullscreen = 1;
-	gPrefs.mouseSensitivity = 2;
-	gPrefs.bottomBar = 1;
-}
-
-void FindPrefsFolder(bool) {}
-
 // ---- Renderer and view ----
 float gFrameStep = 1.0f / 9.0f;
 float gFrameRate = 9.0f;

@@ -12,11 +12,18 @@
 
 namespace Mirel {
 
+namespace {
+bool gToolboxLayerUp = false;   // between InitToolboxLayer and ShutdownToolboxLayer
+}
+
 //
 // InitToolboxLayer
 //
 void InitToolboxLayer()
 {
+	if (gToolboxLayerUp)
+		return;
+
 	// 1. Files: volume 0 anchors every path; reference number 0 stands for the System file.
 	if (!IsHostVolumeCreated())
 	{
@@ -28,6 +35,8 @@ void InitToolboxLayer()
 	// 2. Note-frequency table of the Sound Manager (audio).
 
 	// 3. Audio device and mixer (audio).
+
+	gToolboxLayerUp = true;
 }
 
 //
@@ -35,6 +44,8 @@ void InitToolboxLayer()
 //
 void ShutdownToolboxLayer()
 {
+	gToolboxLayerUp = false;
+
 	// 1. Dispose every sound channel still open (audio).
 
 	// 2. Close the audio device (audio).
