@@ -89,8 +89,6 @@ void DrawAllObjects(ViewSetup*) {}
 void StartFadeEventObject(bool fadeIn) { gFadeFactor = fadeIn ? 1.0f : 0.0f; }
 
 // ---- Model groups and skeletons ----
-void InitModelGroups() {}
-void FreeAll3DMFGroups() {}
 void InitSkeletons() {}
 void FreeAllSkeletonTypes() {}
 

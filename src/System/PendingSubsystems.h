@@ -44,8 +44,7 @@ void DrawAllObjects(ViewSetup* view);                     // nothing to draw
 void StartFadeEventObject(bool fadeIn);                   // no event objects yet: jumps to the end value
 
 // ---- Model groups and skeletons ----
-void InitModelGroups();
-void FreeAll3DMFGroups();                                 // no model groups are loaded yet
+#include "QD3D/ModelGroups.h"
 void InitSkeletons();
 void FreeAllSkeletonTypes();                              // no skeleton types are loaded yet
 

@@ -2,6 +2,8 @@
 
 #include "Toolbox/ToolboxLayer.h"
 
+#include "Audio/Mixer.h"
+#include "Audio/SoundManager.h"
 #include "Toolbox/FileRefNums.h"
 #include "Toolbox/HostFiles.h"
 
@@ -33,8 +35,11 @@ void InitToolboxLayer()
 	}
 
 	// 2. Note-frequency table of the Sound Manager (audio).
+	FillNoteFrequencyTable();
 
 	// 3. Audio device and mixer (audio).
+	if (!cmixer::IsAudioDeviceOpen())
+		cmixer::OpenAudioDevice();
 
 	gToolboxLayerUp = true;
 }
@@ -47,8 +52,10 @@ void ShutdownToolboxLayer()
 	gToolboxLayerUp = false;
 
 	// 1. Dispose every sound channel still open (audio).
+	DisposeAllSndChannels();
 
 	// 2. Close the audio device (audio).
+	cmixer::CloseAudioDevice();
 }
 
 //
