@@ -6,6 +6,7 @@
 
 #include "Input/Input.h"
 #include "System/GameFlow.h"
+#include "Skeleton/SkeletonFile.h"
 #include "System/PendingSubsystems.h"
 #include "System/StartUp.h"
 #include "Toolbox/Memory.h"
@@ -91,7 +92,7 @@ void ShutdownAndQuit()
 		gShutdownTeardownDone = true;
 		DeleteAllObjNodes();
 		FreeAll3DMFGroups();
-		FreeAllSkeletonTypes();
+		FreeAllSkeletonTypes(-1);
 		QD3D_FreeShards();
 		if (gGameView)
 			QD3D_DisposeWindowSetup(&gGameView);
