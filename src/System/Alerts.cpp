@@ -88,8 +88,10 @@ void ShutdownAndQuit()
 {
 	if (!gShutdownTeardownDone)
 	{
-		FadeOutScreen(true);
+		// Marked before the fade: the fade pumps events, and a second close or quit event arriving
+		// during it must not start the teardown again from inside the first one.
 		gShutdownTeardownDone = true;
+		FadeOutScreen(true);
 		DeleteAllObjNodes();
 		FreeAll3DMFGroups();
 		FreeAllSkeletonTypes(-1);
