@@ -7,6 +7,7 @@
 #include "Audio/Sound.h"
 #include "Input/Input.h"
 #include "System/GameFlow.h"
+#include "Skeleton/SkeletonFile.h"
 #include "System/PendingSubsystems.h"
 #include "System/StartUp.h"
 #include "Toolbox/Memory.h"
@@ -94,7 +95,7 @@ void ShutdownAndQuit()
 		FadeOutScreen(true);
 		DeleteAllObjNodes();
 		FreeAll3DMFGroups();
-		FreeAllSkeletonTypes();
+		FreeAllSkeletonTypes(-1);
 		QD3D_FreeShards();
 		if (gGameView)
 			QD3D_DisposeWindowSetup(&gGameView);
