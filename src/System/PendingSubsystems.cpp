@@ -89,8 +89,6 @@ void DrawAllObjects(ViewSetup*) {}
 void StartFadeEventObject(bool fadeIn) { gFadeFactor = fadeIn ? 1.0f : 0.0f; }
 
 // ---- Model groups and skeletons ----
-void InitSkeletons() {}
-void FreeAllSkeletonTypes() {}
 
 // ---- Terrain, level art, splines, fences ----
 bool gDisableDrawDelay = false;
@@ -167,12 +165,6 @@ void FreeInfobar() {}
 void AddMoney() {}
 void GetKey(int) {}
 
-// ---- Audio ----
-void InitSoundChannels() {}
-void StopAllEffectChannels() {}
-void StopSong() {}
-void ScaleSoundVolume(float) {}
-void DisposeAllSoundBanks() {}
 
 // ---- Screens ----
 void RunVersionScreen() {}

@@ -45,8 +45,6 @@ void StartFadeEventObject(bool fadeIn);                   // no event objects ye
 
 // ---- Model groups and skeletons ----
 #include "QD3D/ModelGroups.h"
-void InitSkeletons();
-void FreeAllSkeletonTypes();                              // no skeleton types are loaded yet
 
 // ---- Terrain, level art, splines, fences ----
 extern bool gDisableDrawDelay;
@@ -114,13 +112,6 @@ void RefreshInfobar();                                    // clears the update b
 void FreeInfobar();
 void AddMoney();
 void GetKey(int key);
-
-// ---- Audio ----
-void InitSoundChannels();
-void StopAllEffectChannels();                             // no effects playing yet
-void StopSong();                                          // no music playing yet
-void ScaleSoundVolume(float factor);                      // no mixer yet
-void DisposeAllSoundBanks();
 
 // ---- Screens ----
 constexpr int FILESELECT_MODE_LOAD = 0;
