@@ -5,26 +5,19 @@
 
 #include <cstdint>
 
+#include "Objects/ObjectNodes.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/Renderer.h"
+#include "QD3D/View.h"
+#include "System/DebugOverlay.h"
+
 struct ViewSetup;
 using ViewDrawRoutine = void (*)(ViewSetup*);
 
-// Frame timing (renderer)
-extern float gFrameStep;                                  // seconds per frame, 1/9 until measured
-extern float gFrameRate;
-void UpdateFrameTiming();                                 // measures the frame with SDL's counter
 
 // Renderer
-void QD3D_DrawScene(ViewSetup* view, ViewDrawRoutine draw);  // clears and swaps the window
-ViewSetup* QD3D_GetActiveView();                          // the one live view, or null
-void QD3D_DisposeWindowSetup(ViewSetup** view);           // forgets the view
-void QD3D_FreeShards();                                   // no shard system yet
-void Render_CreateContext();                              // plain SDL GL context on the game window
-void Render_DeleteContext();                              // deletes that context
-void Render_FreeFadeOverlay();                            // no fade overlay yet
 
 // Objects
-void DeleteAllObjNodes();                                 // no objects exist yet
-void DrawAllObjects(ViewSetup* view);                     // nothing to draw
 void StartFadeEventObject(bool fadeIn);                   // no event objects yet: jumps to the end value
 
 // Model groups, skeletons, terrain
@@ -69,8 +62,6 @@ struct PrefsType
 extern PrefsType gPrefs;
 void SetDefaultPrefs();                                   // defaults only; no prefs file yet
 
-// Debug overlay
-extern int32_t gDebugMode;
 
 // View set-up with every default value (QD3D_DefaultViewDef + QD3D_SetupWindow once the renderer lands)
 void QD3D_SetupDefaultWindow(ViewSetup** view);           // no view object yet: stays null
