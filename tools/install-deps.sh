@@ -7,7 +7,7 @@ packages=(
   libsdl2-dev libgl-dev libgl1-mesa-dri libglx-mesa0
   libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev fonts-dejavu-core
-  xvfb xauth
+  xvfb xauth libx11-dev libxtst-dev
   clang libclang-rt-dev
   sox
 )

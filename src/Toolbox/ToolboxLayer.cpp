@@ -2,6 +2,9 @@
 
 #include "Toolbox/ToolboxLayer.h"
 
+#include "Toolbox/FileRefNums.h"
+#include "Toolbox/HostFiles.h"
+
 #include <cstdio>
 #include <iostream>
 #include <stdexcept>
@@ -15,6 +18,12 @@ namespace Mirel {
 void InitToolboxLayer()
 {
 	// 1. Files: volume 0 anchors every path; reference number 0 stands for the System file.
+	if (!IsHostVolumeCreated())
+	{
+		CreateHostVolume();
+		if (AllocateRefNum() != 0)
+			throw std::logic_error("expecting 0 for system refnum");
+	}
 
 	// 2. Note-frequency table of the Sound Manager (audio).
 

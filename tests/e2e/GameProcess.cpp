@@ -1,0 +1,394 @@
+// End-to-end harness: process control with posix_spawn, window control with Xlib and XTest.
+#include "e2e/GameProcess.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <map>
+#include <random>
+#include <spawn.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+constexpr auto kPollInterval = 20ms;
+
+std::string ReadWholeFile(const std::filesystem::path& path)
+{
+	std::ifstream file(path, std::ios::binary);
+	std::stringstream text;
+	text << file.rdbuf();
+	return text.str();
+}
+
+Display* AsDisplay(void* display) { return static_cast<Display*>(display); }
+
+std::string WindowName(Display* display, Window window)
+{
+	// SDL sets both the UTF-8 _NET_WM_NAME and the legacy WM_NAME; prefer the first.
+	Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+	Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+	Atom type = None;
+	int format = 0;
+	unsigned long count = 0, remaining = 0;
+	unsigned char* data = nullptr;
+	std::string name;
+	if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &remaining, &data) == Success
+		&& data)
+	{
+		name.assign(reinterpret_cast<char*>(data), count);
+		XFree(data);
+		if (!name.empty())
+			return name;
+	}
+	char* legacy = nullptr;
+	if (XFetchName(display, window, &legacy) && legacy)
+	{
+		name = legacy;
+		XFree(legacy);
+	}
+	return name;
+}
+
+long WindowPid(Display* display, Window window)
+{
+	Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+	if (pidAtom == None)
+		return -1;
+	Atom type = None;
+	int format = 0;
+	unsigned long count = 0, remaining = 0;
+	unsigned char* data = nullptr;
+	long pid = -1;
+	if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &remaining, &data) == Success
+		&& data)
+	{
+		if (count == 1 && format == 32)
+			pid = long(*reinterpret_cast<unsigned long*>(data));
+		XFree(data);
+	}
+	return pid;
+}
+
+Window FindWindow(Display* display, Window root, const std::string& title, pid_t pid, int depth = 0)
+{
+	if (depth > 4)
+		return 0;
+	Window rootReturn = 0, parent = 0;
+	Window* children = nullptr;
+	unsigned int numChildren = 0;
+	if (!XQueryTree(display, root, &rootReturn, &parent, &children, &numChildren))
+		return 0;
+	Window found = 0;
+	for (unsigned int i = 0; i < numChildren && !found; i++)
+	{
+		const long windowPid = WindowPid(display, children[i]);
+		if (WindowName(display, children[i]) == title && (windowPid == pid || windowPid == -1))
+			found = children[i];
+		else
+			found = FindWindow(display, children[i], title, pid, depth + 1);
+	}
+	if (children)
+		XFree(children);
+	return found;
+}
+
+// X errors (a window that vanished between calls) must not abort the test process.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+std::filesystem::path BuildDirectory()
+{
+	if (const char* dir = std::getenv("VERDIL_BUILD_DIR"); dir && *dir)
+		return dir;
+#ifdef VERDIL_BUILD_DIR
+	return VERDIL_BUILD_DIR;
+#else
+	return std::filesystem::current_path();
+#endif
+}
+
+bool HaveDisplay()
+{
+	const char* name = std::getenv("DISPLAY");
+	if (!name || !*name)
+		return false;
+	Display* display = XOpenDisplay(nullptr);
+	if (!display)
+		return false;
+	XCloseDisplay(display);
+	return true;
+}
+
+//---------------------------------------------------------------------------------------------
+// TempFolder
+//---------------------------------------------------------------------------------------------
+TempFolder::TempFolder()
+{
+	std::string pattern = (std::filesystem::temp_directory_path() / "verdil-e2e-XXXXXX").string();
+	if (!mkdtemp(pattern.data()))
+		throw std::runtime_error("mkdtemp failed");
+	mPath = pattern;
+}
+
+TempFolder::~TempFolder()
+{
+	std::error_code error;
+	std::filesystem::remove_all(mPath, error);
+}
+
+//---------------------------------------------------------------------------------------------
+// GameProcess
+//---------------------------------------------------------------------------------------------
+GameProcess::GameProcess(const GameOptions& options)
+{
+	const std::filesystem::path executable = options.executable.empty() ? BuildDirectory() / "verdil" : options.executable;
+	const std::filesystem::path workingDirectory = options.workingDirectory.empty() ? BuildDirectory() : options.workingDirectory;
+
+	std::string pattern = (std::filesystem::temp_directory_path() / "verdil-e2e-out-XXXXXX").string();
+	if (!mkdtemp(pattern.data()))
+		throw std::runtime_error("mkdtemp failed");
+	mOutputFolder = pattern;
+
+	// Environment: the test's own (display, no dialogs, audio driver...) with the overrides applied.
+	std::map<std::string, std::string> environment;
+	for (char** entry = environ; *entry; entry++)
+	{
+		const char* equals = std::strchr(*entry, '=');
+		if (equals)
+			environment[std::string(*entry, size_t(equals - *entry))] = equals + 1;
+	}
+	environment["VERDIL_NO_DIALOGS"] = "1";
+	for (const auto& [name, value] : options.env)
+		environment[name] = value;
+
+	std::vector<std::string> envStrings;
+	for (const auto& [name, value] : environment)
+		envStrings.push_back(name + "=" + value);
+	std::vector<char*> envp;
+	for (std::string& text : envStrings)
+		envp.push_back(text.data());
+	envp.push_back(nullptr);
+
+	std::vector<std::string> argStrings;
+	argStrings.push_back(executable.string());
+	argStrings.insert(argStrings.end(), options.args.begin(), options.args.end());
+	std::vector<char*> argv;
+	for (std::string& text : argStrings)
+		argv.push_back(text.data());
+	argv.push_back(nullptr);
+
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+	posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (mOutputFolder / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (mOutputFolder / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+	posix_spawn_file_actions_addchdir_np(&actions, workingDirectory.c_str());
+
+	const int status = posix_spawn(&mPid, executable.c_str(), &actions, nullptr, argv.data(), envp.data());
+	posix_spawn_file_actions_destroy(&actions);
+	if (status != 0)
+	{
+		mPid = -1;
+		throw std::runtime_error("couldn't start " + executable.string() + ": " + std::strerror(status));
+	}
+}
+
+GameProcess::~GameProcess()
+{
+	if (mPid > 0 && !mFinished)
+		Kill();
+	if (mDisplay)
+		XCloseDisplay(AsDisplay(mDisplay));
+	std::error_code error;
+	std::filesystem::remove_all(mOutputFolder, error);
+}
+
+bool GameProcess::IsRunning()
+{
+	if (mFinished || mPid <= 0)
+		return false;
+	int status = 0;
+	const pid_t done = waitpid(mPid, &status, WNOHANG);
+	if (done == 0)
+		return true;
+	mFinished = true;
+	if (done == mPid)
+	{
+		if (WIFEXITED(status))
+			mResult.exitCode = WEXITSTATUS(status);
+		else if (WIFSIGNALED(status))
+			mResult.signal = WTERMSIG(status);
+	}
+	return false;
+}
+
+void GameProcess::Kill()
+{
+	kill(mPid, SIGKILL);
+	int status = 0;
+	waitpid(mPid, &status, 0);
+	mFinished = true;
+	mResult.signal = SIGKILL;
+	mResult.exitCode = -1;
+}
+
+std::string GameProcess::StdoutSoFar() const { return ReadWholeFile(mOutputFolder / "stdout"); }
+std::string GameProcess::StderrSoFar() const { return ReadWholeFile(mOutputFolder / "stderr"); }
+
+bool GameProcess::WaitForWindow(const std::string& title, std::chrono::milliseconds timeout)
+{
+	if (!mDisplay)
+	{
+		XSetErrorHandler(IgnoreXError);
+		mDisplay = XOpenDisplay(nullptr);
+		if (!mDisplay)
+			return false;
+	}
+	Display* display = AsDisplay(mDisplay);
+	const auto deadline = std::chrono::steady_clock::now() + timeout;
+	while (std::chrono::steady_clock::now() < deadline && IsRunning())
+	{
+		XSync(display, False);
+		XWindowAttributes attributes;
+		const Window window = FindWindow(display, DefaultRootWindow(display), title, mPid);
+		if (window && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable)
+		{
+			mWindow = window;
+			return true;
+		}
+		std::this_thread::sleep_for(kPollInterval);
+	}
+	return false;
+}
+
+bool GameProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds timeout, bool inStderr)
+{
+	const auto deadline = std::chrono::steady_clock::now() + timeout;
+	for (;;)
+	{
+		const bool running = IsRunning();
+		if ((inStderr ? StderrSoFar() : StdoutSoFar()).find(text) != std::string::npos)
+			return true;
+		if (!running || std::chrono::steady_clock::now() >= deadline)
+			return false;
+		std::this_thread::sleep_for(kPollInterval);
+	}
+}
+
+void GameProcess::FocusWindow()
+{
+	if (!mDisplay || !mWindow)
+		return;
+	Display* display = AsDisplay(mDisplay);
+	XRaiseWindow(display, mWindow);
+	XSetInputFocus(display, mWindow, RevertToParent, CurrentTime);
+	XSync(display, False);
+	std::this_thread::sleep_for(50ms);  // let the game see the focus change before the key
+}
+
+void GameProcess::KeyDown(const std::string& keysym)
+{
+	if (!mDisplay)
+		mDisplay = XOpenDisplay(nullptr);
+	if (!mDisplay)
+		return;
+	FocusWindow();
+	Display* display = AsDisplay(mDisplay);
+	const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysym.c_str()));
+	if (code == 0)
+		throw std::invalid_argument("unknown keysym " + keysym);
+	XTestFakeKeyEvent(display, code, True, CurrentTime);
+	XSync(display, False);
+}
+
+void GameProcess::KeyUp(const std::string& keysym)
+{
+	if (!mDisplay)
+		return;
+	Display* display = AsDisplay(mDisplay);
+	const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(keysym.c_str()));
+	if (code == 0)
+		throw std::invalid_argument("unknown keysym " + keysym);
+	XTestFakeKeyEvent(display, code, False, CurrentTime);
+	XSync(display, False);
+}
+
+void GameProcess::PressKey(const std::string& keysym, std::chrono::milliseconds hold)
+{
+	KeyDown(keysym);
+	std::this_thread::sleep_for(hold);
+	KeyUp(keysym);
+}
+
+void GameProcess::CloseWindow()
+{
+	if (!mDisplay || !mWindow)
+		return;
+	Display* display = AsDisplay(mDisplay);
+	XEvent event = {};
+	event.xclient.type = ClientMessage;
+	event.xclient.window = mWindow;
+	event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+	event.xclient.format = 32;
+	event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+	event.xclient.data.l[1] = CurrentTime;
+	XSendEvent(display, mWindow, False, NoEventMask, &event);
+	XSync(display, False);
+}
+
+GameResult GameProcess::Wait(std::chrono::milliseconds timeout)
+{
+	const auto deadline = std::chrono::steady_clock::now() + timeout;
+	while (IsRunning())
+	{
+		if (std::chrono::steady_clock::now() >= deadline)
+		{
+			Kill();
+			mResult.timedOut = true;
+			break;
+		}
+		std::this_thread::sleep_for(kPollInterval);
+	}
+	mResult.out = StdoutSoFar();
+	mResult.err = StderrSoFar();
+	return mResult;
+}
+
+GameResult GameProcess::CloseWindowAndWait(std::chrono::milliseconds timeout)
+{
+	const auto deadline = std::chrono::steady_clock::now() + timeout;
+	while (IsRunning() && std::chrono::steady_clock::now() < deadline)
+	{
+		CloseWindow();
+		const auto resend = std::chrono::steady_clock::now() + 300ms;
+		while (IsRunning() && std::chrono::steady_clock::now() < resend)
+			std::this_thread::sleep_for(kPollInterval);
+	}
+	return Wait(0ms);
+}
+
+GameResult RunGame(const GameOptions& options, std::chrono::milliseconds timeout)
+{
+	GameProcess game(options);
+	return game.Wait(timeout);
+}
+
+}  // namespace e2e

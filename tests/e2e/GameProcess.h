@@ -1,0 +1,104 @@
+// End-to-end harness: runs the real game executable in the test's X display, captures its output and
+// exit code, finds its window and sends it key presses (through XTest, like a real keyboard) and a
+// window-close request. Every wait has a timeout, and a game still running at the end is killed.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+struct GameOptions
+{
+	std::vector<std::string> args;                               // arguments after argv[0]
+	std::vector<std::pair<std::string, std::string>> env;        // added to / overriding the test's environment
+	std::filesystem::path executable;                            // default: $VERDIL_BUILD_DIR/verdil
+	std::filesystem::path workingDirectory;                      // default: the build folder
+};
+
+struct GameResult
+{
+	int exitCode = -1;       // the process's exit code, or -1 when it was killed by a signal
+	int signal = 0;          // the signal that ended it, if any
+	bool timedOut = false;   // the harness killed it after the timeout
+	std::string out;         // everything written to standard output
+	std::string err;         // everything written to standard error
+};
+
+// The build folder (VERDIL_BUILD_DIR from the environment or the compile definition).
+std::filesystem::path BuildDirectory();
+
+// True when an X display is reachable (the tests run under xvfb-run).
+bool HaveDisplay();
+
+class GameProcess
+{
+public:
+	explicit GameProcess(const GameOptions& options);
+	~GameProcess();
+	GameProcess(const GameProcess&) = delete;
+	GameProcess& operator=(const GameProcess&) = delete;
+
+	pid_t Pid() const { return mPid; }
+	bool IsRunning();
+
+	// Waits until the process shows a window with this exact title; false on timeout or exit.
+	bool WaitForWindow(const std::string& title, std::chrono::milliseconds timeout = 20s);
+
+	// Waits until standard output (or error) contains the text; false on timeout or exit.
+	bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout = 20s, bool inStderr = false);
+
+	// Key presses by X keysym name ("Escape", "F8", "Return", "a", "Alt_L"...). The window found by
+	// WaitForWindow gets the input focus first. `hold` keeps the key down long enough for the game's
+	// per-frame polling to see it.
+	void PressKey(const std::string& keysym, std::chrono::milliseconds hold = 150ms);
+	void KeyDown(const std::string& keysym);
+	void KeyUp(const std::string& keysym);
+
+	// Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
+	void CloseWindow();
+
+	// Closes the window and waits for the process to end. The request is repeated every few hundred
+	// milliseconds, since the game drops pending events while it switches display modes at start-up.
+	GameResult CloseWindowAndWait(std::chrono::milliseconds timeout = 30s);
+
+	// Waits for the process to end; kills it after the timeout. Collects the output.
+	GameResult Wait(std::chrono::milliseconds timeout = 30s);
+
+	std::string StdoutSoFar() const;
+	std::string StderrSoFar() const;
+
+private:
+	void Kill();
+	void FocusWindow();
+
+	pid_t mPid = -1;
+	bool mFinished = false;
+	GameResult mResult;
+	std::filesystem::path mOutputFolder;
+	unsigned long mWindow = 0;
+	void* mDisplay = nullptr;
+};
+
+// Starts the game and waits for it to end.
+GameResult RunGame(const GameOptions& options, std::chrono::milliseconds timeout = 30s);
+
+// A fresh empty folder under the system temp folder, removed by the destructor.
+class TempFolder
+{
+public:
+	TempFolder();
+	~TempFolder();
+	const std::filesystem::path& Path() const { return mPath; }
+
+private:
+	std::filesystem::path mPath;
+};
+
+}  // namespace e2e
