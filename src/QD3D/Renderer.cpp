@@ -517,27 +517,23 @@ static const float* PrepareAlphaShading(const TriMeshData* mesh, float autoFadeF
 	return gBackupVertexColors;
 }
 
-void Render_FlushQueue()
+// Draws the sorted entries [begin, end), which share one draw order: the opaque ones (with the depth
+// pre-pass of each transparent one at its sorted place), then the transparent ones blended.
+static void FlushDrawOrderGroup(int begin, int end)
 {
-	GAME_ASSERT(gFrameStarted);
-	if (gMeshQueueSize == 0)
-		return;
-
-	Render_SortQueue();
 	glDepthFunc(GL_LESS);
 	SetCap(gState.blend, GL_BLEND, false);
 
-	// Opaque pass. Transparent entries are moved, in order, to the front of the pointer array; each one
-	// that writes depth is drawn into the depth buffer at its sorted place.
+	// Transparent entries are moved, in order, to the front of the group's part of the pointer array.
 	int numDeferredColorMeshes = 0;
-	for (int i = 0; i < gMeshQueueSize; i++) {
+	for (int i = begin; i < end; i++) {
 		MeshQueueEntry* entry = gMeshQueuePtrs[i];
 		const TriMeshData* mesh = entry->mesh;
 		const RenderModifiers* mods = entry->mods;
 
 		if (entry->isTransparent) {
-			GAME_ASSERT(numDeferredColorMeshes <= i);
-			gMeshQueuePtrs[numDeferredColorMeshes++] = entry;
+			GAME_ASSERT(numDeferredColorMeshes <= i - begin);
+			gMeshQueuePtrs[begin + numDeferredColorMeshes++] = entry;
 			if (!(mods->statusBits & STATUS_BIT_NOZWRITE)) {
 				BeginDepthPass(entry);
 				DrawEntry(entry);
@@ -560,33 +556,52 @@ void Render_FlushQueue()
 	}
 
 	gRenderStats.meshesDrawnTransparent += numDeferredColorMeshes;
+	if (numDeferredColorMeshes == 0)
+		return;
 
-	// Transparent pass, far to near (within each draw order).
-	if (numDeferredColorMeshes > 0) {
-		SetCap(gState.blend, GL_BLEND, true);
-		SetCap(gState.alphaTest, GL_ALPHA_TEST, false);
-		SetDepthMask(false);
-		glDepthFunc(GL_LEQUAL);
+	SetCap(gState.blend, GL_BLEND, true);
+	SetCap(gState.alphaTest, GL_ALPHA_TEST, false);
+	SetDepthMask(false);
+	glDepthFunc(GL_LEQUAL);
 
-		for (int i = 0; i < numDeferredColorMeshes; i++) {
-			const MeshQueueEntry* entry = gMeshQueuePtrs[i];
-			const TriMeshData* mesh = entry->mesh;
-			const RenderModifiers* mods = entry->mods;
+	for (int i = begin; i < begin + numDeferredColorMeshes; i++) {
+		const MeshQueueEntry* entry = gMeshQueuePtrs[i];
+		const TriMeshData* mesh = entry->mesh;
+		const RenderModifiers* mods = entry->mods;
 
-			BeginShadingPass(entry);
-			SetBlendAdditive(mods->statusBits & STATUS_BIT_ADDITIVE);
-			if (mesh->hasVertexColors && mesh->vertexColors) {
-				SetClientArray(gState.colorArray, GL_COLOR_ARRAY, true);
-				glColorPointer(4, GL_FLOAT, 0, PrepareAlphaShading(mesh, mods->autoFadeFactor));
-			} else {
-				SetClientArray(gState.colorArray, GL_COLOR_ARRAY, false);
-				glColor4f(mods->diffuseColor[0] * mesh->diffuseColor[0],
-				          mods->diffuseColor[1] * mesh->diffuseColor[1],
-				          mods->diffuseColor[2] * mesh->diffuseColor[2],
-				          mods->diffuseColor[3] * mesh->diffuseColor[3] * mods->autoFadeFactor);
-			}
-			DrawEntry(entry);
+		BeginShadingPass(entry);
+		SetBlendAdditive(mods->statusBits & STATUS_BIT_ADDITIVE);
+		if (mesh->hasVertexColors && mesh->vertexColors) {
+			SetClientArray(gState.colorArray, GL_COLOR_ARRAY, true);
+			glColorPointer(4, GL_FLOAT, 0, PrepareAlphaShading(mesh, mods->autoFadeFactor));
+		} else {
+			SetClientArray(gState.colorArray, GL_COLOR_ARRAY, false);
+			glColor4f(mods->diffuseColor[0] * mesh->diffuseColor[0], mods->diffuseColor[1] * mesh->diffuseColor[1],
+			          mods->diffuseColor[2] * mesh->diffuseColor[2],
+			          mods->diffuseColor[3] * mesh->diffuseColor[3] * mods->autoFadeFactor);
 		}
+		DrawEntry(entry);
+	}
+}
+
+void Render_FlushQueue()
+{
+	GAME_ASSERT(gFrameStarted);
+	if (gMeshQueueSize == 0)
+		return;
+
+	Render_SortQueue();
+
+	// Each draw order is drawn whole (opaque, then transparent) before the next one starts, so that a
+	// later draw order really lies on top of everything before it, transparent meshes included.
+	int begin = 0;
+	while (begin < gMeshQueueSize) {
+		const int32_t order = gMeshQueuePtrs[begin]->mods->drawOrder;
+		int end = begin + 1;
+		while (end < gMeshQueueSize && gMeshQueuePtrs[end]->mods->drawOrder == order)
+			end++;
+		FlushDrawOrderGroup(begin, end);
+		begin = end;
 	}
 
 	gMeshQueueSize = 0;

@@ -8,10 +8,8 @@
 
 #include "Objects/ObjectNodes.h"
 #include "QD3D/Renderer.h"
-#include "QD3D/TextureFiles.h"
 #include "System/Alerts.h"
 #include "System/StartUp.h"
-#include "Toolbox/Files.h"
 #include "Toolbox/Memory.h"
 
 #include <cstdio>
@@ -80,30 +78,7 @@ void TextMesh_Init()
 {
 	if (gFontTexture)   // already loaded (the font stays until TextMesh_Dispose)
 		return;
-	gFontTexture = QD3D_LoadTextureFile(3000, kTextureFlagGrayscaleToAlpha);
-
-	FSSpec spec;
-	short refNum = 0;
-	OSErr err = FSMakeFSSpec(gDataFolderSpec.vRefNum, gDataFolderSpec.parID, kFontPath, &spec);
-	if (err == noErr)
-		err = FSpOpenDF(&spec, fsRdPerm, &refNum);
-	if (err != noErr)
-		ShowFatalAlert("Error %d when trying to open %s", (int)err, kFontPath);
-
-	long eof = 0;
-	GetEOF(refNum, &eof);
-	if (eof < 0)
-		eof = 0;
-	char* buffer = reinterpret_cast<char*>(Mirel::NewPtrClear(eof + 1));
-	GAME_ASSERT(buffer);
-	long count = eof;
-	err = FSRead(refNum, &count, buffer);
-	GAME_ASSERT(err == noErr);
-	buffer[eof] = '\0';
-	FSClose(refNum);
-
-	TextMesh_ParseSFL(buffer);
-	Mirel::DisposePtr(reinterpret_cast<Mirel::Ptr>(buffer));
+	// Loading the font from the data folder comes with the texture-file loader.
 }
 
 void TextMesh_Dispose()

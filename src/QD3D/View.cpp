@@ -36,6 +36,13 @@ ViewSetup* gCurrentViewSetup = nullptr;
 void (*gCameraMovedHook)(const ViewSetup* setup) = nullptr;
 void (*gInfobar2DHook)() = nullptr;
 
+static void SwapGameWindow()
+{
+	if (gMainWindow)
+		SDL_GL_SwapWindow(gMainWindow);
+}
+void (*gPresentFrame)() = SwapGameWindow;
+
 ViewSetup* QD3D_GetActiveView()
 {
 	return gCurrentViewSetup;
@@ -497,8 +504,7 @@ void QD3D_DrawScene(ViewSetup* setupInfo, ViewDrawRoutine drawRoutine)
 		Draw4x3Bars();
 
 	Render_EndFrame();
-	if (gMainWindow)
-		SDL_GL_SwapWindow(gMainWindow);
+	gPresentFrame();
 }
 
 //============================================================================

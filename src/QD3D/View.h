@@ -87,6 +87,8 @@ ViewSetup* QD3D_GetActiveView();
 extern void (*gCameraMovedHook)(const ViewSetup* setup);
 // Submits the infobar's 2D meshes in the 2D phase of every scene; null when there is no infobar.
 extern void (*gInfobar2DHook)();
+// Shows the finished frame; swaps the game window's buffers (tests keep the frame in the back buffer).
+extern void (*gPresentFrame)();
 
 void QD3D_DefaultViewDef(ViewDef* def);
 void QD3D_SetupWindow(ViewDef* def, ViewSetup** outSetup);

@@ -32,6 +32,7 @@ class RenderFrame : public ::testing::Test
 {
 protected:
 	ViewSetup* view = nullptr;
+	void (*savedPresent)() = nullptr;
 	std::vector<TriMeshData*> meshes;
 	std::vector<RenderModifiers*> mods;
 
@@ -42,6 +43,8 @@ protected:
 		gPrefs.force4x3 = 0;
 		gPrefs.lowDetail = 0;
 		gFadeFactor = 1;
+		savedPresent = gPresentFrame;
+		gPresentFrame = [] {};   // keep each frame in the back buffer for reading
 		OpenView([](ViewDef&) {});
 	}
 
@@ -71,6 +74,8 @@ protected:
 			delete m;
 		gPrefs.force4x3 = 0;
 		gPrefs.lowDetail = 0;
+		if (savedPresent)
+			gPresentFrame = savedPresent;
 	}
 
 	static void InstallWhiteFont()
@@ -329,12 +334,11 @@ TEST_F(RenderFrame, BordersFrameTheFourThreeSceneInAWideWindow)
 	OpenView([](ViewDef&) {});
 	QD3D_DrawScene(view, nullptr);
 	EXPECT_NEAR(view->aspectRatio, 320.0f / 240.0f, 0.01f);
-	EXPECT_TRUE(Near(GLTestWindow::ReadFrontPixel(10, 120), kBlack));
-	EXPECT_TRUE(Near(GLTestWindow::ReadFrontPixel(470, 120), kBlack));
-	EXPECT_TRUE(Near(GLTestWindow::ReadFrontPixel(90, 120), kBlue));
-	EXPECT_TRUE(Near(GLTestWindow::ReadFrontPixel(390, 120), kBlue));
+	EXPECT_TRUE(Near(GLTestWindow::ReadPixel(10, 120), kBlack));
+	EXPECT_TRUE(Near(GLTestWindow::ReadPixel(470, 120), kBlack));
+	EXPECT_TRUE(Near(GLTestWindow::ReadPixel(90, 120), kBlue));
+	EXPECT_TRUE(Near(GLTestWindow::ReadPixel(390, 120), kBlue));
 	gPrefs.force4x3 = 0;
-	ASSERT_TRUE(GLTestWindow::Acquire());
 }
 
 TEST_F(RenderFrame, DrawSceneDrawsTheFadeOnlyBelowFullBrightness)
@@ -342,10 +346,10 @@ TEST_F(RenderFrame, DrawSceneDrawsTheFadeOnlyBelowFullBrightness)
 	OpenView([](ViewDef& def) { def.clearColor[0] = def.clearColor[1] = def.clearColor[2] = 1; });
 	gFadeFactor = 1;
 	QD3D_DrawScene(view, nullptr);
-	EXPECT_TRUE(Near(GLTestWindow::ReadFrontPixel(5, 5), kWhite));
+	EXPECT_TRUE(Near(GLTestWindow::ReadPixel(5, 5), kWhite));
 	gFadeFactor = 0.25f;
 	QD3D_DrawScene(view, nullptr);
-	EXPECT_TRUE(Near(GLTestWindow::ReadFrontPixel(5, 5), RGBA8{64, 64, 64, 255}, 8));
+	EXPECT_TRUE(Near(GLTestWindow::ReadPixel(5, 5), RGBA8{64, 64, 64, 255}, 8));
 	gFadeFactor = 1;
 }
 

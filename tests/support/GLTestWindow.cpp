@@ -10,51 +10,57 @@
 
 namespace GLTestWindow {
 
-static bool gTriedToOpen = false;
-static bool gOpen = false;
+static bool gVideoReady = false;
+static int gOpenWidth = 0, gOpenHeight = 0;
 
-static bool Open()
+static SDL_Window* MakeWindow(int width, int height)
 {
-	if (gTriedToOpen)
-		return gOpen;
-	gTriedToOpen = true;
-
-	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-		return false;
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
 	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-	gMainWindow = SDL_CreateWindow("Verdil GL test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight,
-	                               SDL_WINDOW_OPENGL);
-	if (!gMainWindow) {
-		SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
-		gMainWindow = SDL_CreateWindow("Verdil GL test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kWidth,
-		                               kHeight, SDL_WINDOW_OPENGL);
+	for (const int depthBits : {24, 16}) {
+		SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+		SDL_Window* window = SDL_CreateWindow("Verdil GL test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+		                                      width, height, SDL_WINDOW_OPENGL);
+		if (window)
+			return window;
 	}
+	return nullptr;
+}
+
+static void Close()
+{
+	Render_DeleteContext();
+	if (gMainWindow)
+		SDL_DestroyWindow(gMainWindow);
+	gMainWindow = nullptr;
+	gOpenWidth = gOpenHeight = 0;
+}
+
+// A window of exactly this size. X servers resize windows asynchronously and software GL buffers do not
+// always follow, so another size means a new window and context (GL objects of the old one are gone).
+static bool Open(int width, int height)
+{
+	if (gMainWindow && Render_HasContext() && gOpenWidth == width && gOpenHeight == height)
+		return true;
+	if (!gVideoReady) {
+		if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+			return false;
+		gVideoReady = true;
+		std::atexit(Close);
+	}
+	Close();
+	gMainWindow = MakeWindow(width, height);
 	if (!gMainWindow)
 		return false;
 	Render_CreateContext();
-	gOpen = Render_HasContext();
-	std::atexit([] {
-		Render_DeleteContext();
-		if (gMainWindow)
-			SDL_DestroyWindow(gMainWindow);
-		gMainWindow = nullptr;
-	});
-	return gOpen;
+	gOpenWidth = width;
+	gOpenHeight = height;
+	return Render_HasContext();
 }
 
 bool Acquire(int width, int height, float clearR, float clearG, float clearB)
 {
-	if (!Open())
+	if (!Open(width, height))
 		return false;
-	int w = 0, h = 0;
-	SDL_GetWindowSize(gMainWindow, &w, &h);
-	if (w != width || h != height) {
-		SDL_SetWindowSize(gMainWindow, width, height);
-		SDL_PumpEvents();
-	}
 	SDL_GL_MakeCurrent(gMainWindow, gGLContext);
 	Render_UpdateWindowSize();
 	glViewport(0, 0, Render_GetWindowWidth(), Render_GetWindowHeight());
@@ -71,15 +77,6 @@ RGBA8 ReadPixel(int x, int y)
 	RGBA8 p{};
 	glReadBuffer(GL_BACK);
 	glReadPixels(x, Render_GetWindowHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &p);
-	return p;
-}
-
-RGBA8 ReadFrontPixel(int x, int y)
-{
-	RGBA8 p{};
-	glReadBuffer(GL_FRONT);
-	glReadPixels(x, Render_GetWindowHeight() - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &p);
-	glReadBuffer(GL_BACK);
 	return p;
 }
 

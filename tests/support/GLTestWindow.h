@@ -22,8 +22,6 @@ bool Acquire(int width = kWidth, int height = kHeight, float clearR = 0, float c
 
 // Colour of a window pixel of the back buffer, (x, y) from the top-left corner.
 RGBA8 ReadPixel(int x, int y);
-// The same from the front buffer (after a swap).
-RGBA8 ReadFrontPixel(int x, int y);
 
 // Whether two colours are within `tolerance` per channel (software rasterisers round differently).
 bool Near(RGBA8 a, RGBA8 b, int tolerance = 6);
