@@ -38,8 +38,8 @@ void* gGLContext = nullptr;
 static MeshQueueEntry gMeshQueueEntries[MESHQUEUE_MAX_SIZE];
 static MeshQueueEntry* gMeshQueuePtrs[MESHQUEUE_MAX_SIZE];
 
-static int gWindowWidth = 640;
-static int gWindowHeight = 480;
+static int gRenderWindowWidth = 640;
+static int gRenderWindowHeight = 480;
 
 static RenderModifiers gDefaultRenderModifiers = {0, {1, 1, 1, 1}, 1, 0};
 
@@ -136,19 +136,19 @@ void Render_UpdateWindowSize()
 	int w = 0, h = 0;
 	SDL_GL_GetDrawableSize(gMainWindow, &w, &h);
 	if (w > 0 && h > 0) {
-		gWindowWidth = w;
-		gWindowHeight = h;
+		gRenderWindowWidth = w;
+		gRenderWindowHeight = h;
 	}
 }
 
 int Render_GetWindowWidth()
 {
-	return gWindowWidth;
+	return gRenderWindowWidth;
 }
 
 int Render_GetWindowHeight()
 {
-	return gWindowHeight;
+	return gRenderWindowHeight;
 }
 
 void Render_CreateContext()
@@ -735,7 +735,7 @@ static void PushOrtho(double left, double right, double bottom, double top)
 
 void Render_Begin2D_Logical()
 {
-	const int W = gWindowWidth, H = gWindowHeight;
+	const int W = gRenderWindowWidth, H = gRenderWindowHeight;
 	if (gPrefs.force4x3) {
 		float w, h;
 		if ((float)W / (float)H >= 4.0f / 3.0f) {
@@ -754,7 +754,7 @@ void Render_Begin2D_Logical()
 
 void Render_Begin2D_Pixels()
 {
-	PushOrtho(0, gWindowWidth, gWindowHeight, 0);
+	PushOrtho(0, gRenderWindowWidth, gRenderWindowHeight, 0);
 }
 
 void Render_Begin2D_Unit(float aspect)

@@ -10,6 +10,9 @@
 #include "QD3D/Renderer.h"
 #include "System/Alerts.h"
 #include "System/StartUp.h"
+#include "QD3D/TextureFiles.h"
+#include "Toolbox/FileRefNums.h"
+#include "Toolbox/HostFiles.h"
 #include "Toolbox/Memory.h"
 
 #include <cstdio>
@@ -76,9 +79,35 @@ void TextMesh_SetFontTexture(GLuint texture)
 
 void TextMesh_Init()
 {
+	using namespace Mirel;
+
 	if (gFontTexture)   // already loaded (the font stays until TextMesh_Dispose)
 		return;
-	// Loading the font from the data folder comes with the texture-file loader.
+
+	gFontTexture = QD3D_LoadTextureFile(3000, kTextureFlagGrayscaleToAlpha);
+
+	Mirel::FSSpec spec;
+	SInt16 refNum = 0;
+	OSErr err = Mirel::FSMakeFSSpec(gDataFolderSpec.vRefNum, gDataFolderSpec.parID, kFontPath, &spec);
+	if (err == noErr)
+		err = Mirel::FSpOpenDF(&spec, fsRdPerm, &refNum);
+	if (err != noErr)
+		ShowFatalAlert("Error %d when trying to open %s", (int)err, kFontPath);
+
+	SInt32 eof = 0;
+	Mirel::GetEOF(refNum, &eof);
+	if (eof < 0)
+		eof = 0;
+	char* buffer = reinterpret_cast<char*>(Mirel::NewPtrClear(eof + 1));
+	GAME_ASSERT(buffer);
+	SInt32 count = eof;
+	err = Mirel::FSRead(refNum, &count, buffer);
+	GAME_ASSERT(err == noErr);
+	buffer[eof] = '\0';
+	Mirel::FSClose(refNum);
+
+	TextMesh_ParseSFL(buffer);
+	Mirel::DisposePtr(reinterpret_cast<Mirel::Ptr>(buffer));
 }
 
 void TextMesh_Dispose()

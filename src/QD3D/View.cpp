@@ -193,6 +193,13 @@ void QD3D_SetupWindow(ViewDef* def, ViewSetup** outSetup)
 	TextMesh_Init();
 }
 
+void QD3D_SetupDefaultWindow(ViewSetup** outSetup)
+{
+	ViewDef def;
+	QD3D_DefaultViewDef(&def);
+	QD3D_SetupWindow(&def, outSetup);
+}
+
 void QD3D_DisposeWindowSetup(ViewSetup** setupPtr)
 {
 	GAME_ASSERT_MESSAGE(setupPtr && *setupPtr, "data");

@@ -92,6 +92,8 @@ extern void (*gPresentFrame)();
 
 void QD3D_DefaultViewDef(ViewDef* def);
 void QD3D_SetupWindow(ViewDef* def, ViewSetup** outSetup);
+// A view with every default value (QD3D_DefaultViewDef, then QD3D_SetupWindow).
+void QD3D_SetupDefaultWindow(ViewSetup** outSetup);
 void QD3D_DisposeWindowSetup(ViewSetup** setup);
 void QD3D_DrawScene(ViewSetup* setup, ViewDrawRoutine drawRoutine);
 // Computes the camera, frustum and window matrices and loads them (and the light positions) into GL.

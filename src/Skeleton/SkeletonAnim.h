@@ -95,3 +95,5 @@ void GetPointOnJoint(ObjNode* theNode, int jointNum, const Point3D* inPoint, Poi
 ObjNode* MakeNewSkeletonObject(NewObjectParams* newObjDef);
 SkeletonObj* MakeNewSkeletonBaseData(int skeletonType);
 void FreeSkeletonBaseData(SkeletonObj* skeleton);
+// Lets the object list animate, skin and free skeleton objects (done by InitSkeletons).
+void Skeleton_InstallObjectHooks();

@@ -30,16 +30,19 @@ bool NormalsMatch(const Vector3D& a, const Vector3D& b)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
-// DecomposeATriMesh
+// TryDecomposeATriMesh
 
-void DecomposeATriMesh(SkeletonDef* skeleton, TriMeshData* triMeshData)
+const char* TryDecomposeATriMesh(SkeletonDef* skeleton, TriMeshData* triMeshData)
 {
     const int n = skeleton->numDecomposedTriMeshes;
-    GAME_ASSERT(n < MAX_DECOMPOSED_TRIMESHES);
+    if (!(n < MAX_DECOMPOSED_TRIMESHES))
+        return "n < MAX_DECOMPOSED_TRIMESHES";
     skeleton->decomposedTriMeshPtrs[n] = triMeshData;
-    GAME_ASSERT(triMeshData);
+    if (!triMeshData)
+        return "triMeshData";
     // Skinning writes every vertex normal: a reference mesh without normals cannot be animated.
-    GAME_ASSERT(triMeshData->vertexNormals || triMeshData->numPoints == 0);
+    if (!(triMeshData->vertexNormals || triMeshData->numPoints == 0))
+        return "triMeshData->vertexNormals || triMeshData->numPoints == 0";
 
     DecomposedPoint* points = skeleton->decomposedPointList;
     Vector3D* normals = skeleton->decomposedNormalsList;
@@ -56,7 +59,8 @@ void DecomposeATriMesh(SkeletonDef* skeleton, TriMeshData* triMeshData)
         DecomposedPoint* dp;
         int refNum;
         if (pointNum == skeleton->numDecomposedPoints) {
-            GAME_ASSERT(pointNum < MAX_DECOMPOSED_POINTS);
+            if (!(pointNum < MAX_DECOMPOSED_POINTS))
+                return "pointNum < MAX_DECOMPOSED_POINTS";
             dp = &points[pointNum];
             dp->modelPosition = pt;
             dp->refCount = 1;
@@ -65,7 +69,8 @@ void DecomposeATriMesh(SkeletonDef* skeleton, TriMeshData* triMeshData)
         } else {
             dp = &points[pointNum];
             refNum = dp->refCount;
-            GAME_ASSERT(refNum < MAX_POINT_REFS);
+            if (!(refNum < MAX_POINT_REFS))
+                return "refNum < MAX_POINT_REFS";
             dp->refCount++;
         }
         dp->refMesh[refNum] = static_cast<uint8_t>(n);
@@ -81,7 +86,8 @@ void DecomposeATriMesh(SkeletonDef* skeleton, TriMeshData* triMeshData)
                 break;
         }
         if (i == skeleton->numDecomposedNormals) {
-            GAME_ASSERT(i < MAX_DECOMPOSED_NORMALS);
+            if (!(i < MAX_DECOMPOSED_NORMALS))
+                return "i < MAX_DECOMPOSED_NORMALS";
             normals[i] = vn;
             skeleton->numDecomposedNormals++;
         }
@@ -89,6 +95,16 @@ void DecomposeATriMesh(SkeletonDef* skeleton, TriMeshData* triMeshData)
     }
 
     skeleton->numDecomposedTriMeshes += 1;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// DecomposeATriMesh
+
+void DecomposeATriMesh(SkeletonDef* skeleton, TriMeshData* triMeshData)
+{
+    if (const char* failed = TryDecomposeATriMesh(skeleton, triMeshData))
+        ShowFatalAlert("Assertion failed! %s:%d: %s", __func__, __LINE__, failed);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -21,6 +21,9 @@ void FreeAllSkeletonTypes(int typeToKeep);
 
 // Adds one reference mesh to the decomposed point and normal lists (normalising its vertex normals in place).
 void DecomposeATriMesh(SkeletonDef* skeleton, TriMeshData* triMeshData);
+// The same without the fatal alert: returns null, or the text of the limit or check that failed (the tables
+// then hold a partial decomposition). Used by the tools that write skeleton files.
+const char* TryDecomposeATriMesh(SkeletonDef* skeleton, TriMeshData* triMeshData);
 
 // Fills each joint's children list from the parents.
 void PrimeBoneData(SkeletonDef* skeleton);

@@ -4,9 +4,11 @@
 // its sequence is part of the game's behaviour and must stay bit-exact.
 #include "System/Alerts.h"
 
+#include "Input/Input.h"
 #include "System/GameFlow.h"
 #include "System/PendingSubsystems.h"
 #include "System/StartUp.h"
+#include "Toolbox/Memory.h"
 
 #include <SDL.h>
 
@@ -89,7 +91,7 @@ void ShutdownAndQuit()
 		gShutdownTeardownDone = true;
 		DeleteAllObjNodes();
 		FreeAll3DMFGroups();
-		FreeAllSkeletonFiles();
+		FreeAllSkeletonTypes();
 		QD3D_FreeShards();
 		if (gGameView)
 			QD3D_DisposeWindowSetup(&gGameView);
@@ -114,10 +116,12 @@ void** Alloc2DArray(size_t elementSize, int n, int m)
 	GAME_ASSERT_MESSAGE(n > 0, "Alloc2DArray n*m: n cannot be 0");
 	GAME_ASSERT_MESSAGE(m >= 0, "Alloc2DArray n*m: m cannot be negative");
 
-	void** rows = static_cast<void**>(std::calloc(size_t(n), sizeof(void*)));
+	void** rows = reinterpret_cast<void**>(Mirel::NewPtrClear(Mirel::Size(sizeof(void*) * size_t(n))));
 	GAME_ASSERT_MESSAGE(rows, "array");
 
-	rows[0] = std::calloc(size_t(n) * size_t(m) * elementSize + 1, 1);  // +1: a 0-column array is still one block
+	const size_t blockSize = size_t(n) * size_t(m) * elementSize;
+	GAME_ASSERT_MESSAGE(blockSize <= size_t(INT32_MAX), "Alloc2DArray n*m: array too large");
+	rows[0] = Mirel::NewPtrClear(Mirel::Size(blockSize));
 	GAME_ASSERT_MESSAGE(rows[0], "array[0]");
 
 	for (int i = 1; i < n; i++)
@@ -128,8 +132,8 @@ void** Alloc2DArray(size_t elementSize, int n, int m)
 void Free2DArray(void** rows)
 {
 	GAME_ASSERT_MESSAGE(rows, "array");
-	std::free(rows[0]);
-	std::free(rows);
+	Mirel::DisposePtr(static_cast<Mirel::Ptr>(rows[0]));
+	Mirel::DisposePtr(reinterpret_cast<Mirel::Ptr>(rows));
 }
 
 //---------------------------------------------------------------------------------------------

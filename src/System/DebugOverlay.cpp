@@ -5,11 +5,13 @@
 
 #include "System/DebugOverlay.h"
 
+#include "Input/Input.h"
 #include "Objects/ObjectNodes.h"
 #include "QD3D/Renderer.h"
 #include "QD3D/TextMesh.h"
 #include "QD3D/View.h"
 #include "System/GameVersion.h"
+#include "System/PendingSubsystems.h"
 #include "Toolbox/Memory.h"
 
 #include <GL/gl.h>
@@ -62,19 +64,17 @@ int DebugOverlay_FormatStats(char* buffer, size_t size)
 	if (!hasTerrain)
 		tilesUsed = tilesBudget = 0;
 
-	const ObjNode* player = gDebugOverlaySources.playerNode ? gDebugOverlaySources.playerNode() : nullptr;
+	const ObjNode* player = gPlayerNode;
 	const int px = player ? (int)player->Position.x : 0;
 	const int pz = player ? (int)player->Position.z : 0;
 	const float py = player ? player->Position.y : 0.0f;
 	const char* grounded = player && (player->StatusBits & STATUS_BIT_GROUNDED) ? "G" : "";
 	const char* onPlatform = player && player->Platform ? "M" : "";
 
-	const bool liquidCheat = gDebugOverlaySources.liquidCheatOn && gDebugOverlaySources.liquidCheatOn();
+	const bool liquidCheat = gLiquidCheat;
 	const int mode = (gDebugMode >= 0 && gDebugMode < DEBUG_MODE_COUNT) ? gDebugMode : 0;
 
-	int width = Render_GetWindowWidth(), height = Render_GetWindowHeight();
-	if (gDebugOverlaySources.drawableSize)
-		gDebugOverlaySources.drawableSize(&width, &height);
+	const int width = gWindowWidth, height = gWindowHeight;
 
 	const int fps = (int)(gFrameRate + 0.5f);
 	const int n = std::snprintf(

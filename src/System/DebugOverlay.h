@@ -28,15 +28,12 @@ enum
 extern int32_t gDebugMode;
 extern TriMeshData* gDebugTextMesh;
 
-// What the statistics read from subsystems that may not be part of the game (yet). Each owner fills
-// its slots once at start-up; an empty slot reads as "not there" (no terrain, no player, cheat off).
+// What the overlay reads from the terrain and spline managers, which install these at start-up; an
+// empty slot reads as "not there" (no terrain set up, no splines to draw).
 struct DebugOverlaySources
 {
 	bool (*terrainInfo)(long* slotsInUse, long* slotBudget);    // false: no terrain set up
-	ObjNode* (*playerNode)();                                  // null: no player
-	bool (*liquidCheatOn)();
 	void (*drawSplines)();                                     // mode 3
-	void (*drawableSize)(int* width, int* height);            // as read by the last PumpEvents
 };
 extern DebugOverlaySources gDebugOverlaySources;
 

@@ -1,6 +1,7 @@
 // Screen fades: the blocking fade to black and the non-blocking fade carried by an event object.
 #include "System/GameFlow.h"
 
+#include "Input/Input.h"
 #include "System/PendingSubsystems.h"
 
 #include <SDL.h>
@@ -28,8 +29,8 @@ void FadeOutScreen(bool fadeSound)
 				gFadeFactor = 0.0f;
 
 			PollInput();
-			if (gGameView)
-				QD3D_DrawScene(gGameView, IsTerrainLoaded() ? DrawTerrain : DrawAllObjects);
+			if (ViewSetup* view = QD3D_GetActiveView())
+				QD3D_DrawScene(view, IsTerrainLoaded() ? DrawTerrain : DrawAllObjects);
 			if (fadeSound)
 				ScaleSoundVolume(gFadeFactor);
 			UpdateFrameTiming();

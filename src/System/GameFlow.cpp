@@ -4,8 +4,13 @@
 #include "System/Alerts.h"
 #include "System/PendingSubsystems.h"
 #include "System/StartUp.h"
+#include "Input/Input.h"
+#include "Toolbox/Clock.h"
+#include "Toolbox/HostFiles.h"
 
 #include <SDL.h>
+
+#include <cmath>
 
 // ---- Level table ----
 const LevelTableEntry kLevelTable[NUM_LEVELS] = {
@@ -61,13 +66,456 @@ float gCycloramaScale = 81;
 
 ViewSetup* gGameView = nullptr;
 
+namespace {
+
+constexpr int kNoLevelKey = -1;
+constexpr float kCheatInvincibleSeconds = 10.0f;
+constexpr float kCheatHurtDamage = 1.0f / 60.0f;
+constexpr float kCheatHurtTime = 1.0f / 60.0f;
+constexpr int kNumCheatKeys = 5;
+
+void Normalize3(const float in[3], float out[3])
+{
+	const float length = std::sqrt(in[0] * in[0] + in[1] * in[1] + in[2] * in[2]);
+	const float scale = 1.0f / (length + 1.17549435e-38f);
+	for (int i = 0; i < 3; i++)
+		out[i] = in[i] * scale;
+}
+
+void Copy(const float* in, float* out, int n)
+{
+	for (int i = 0; i < n; i++)
+		out[i] = in[i];
+}
+
+bool RawKeyHeld(int scancode)
+{
+	int numKeys = 0;
+	const uint8_t* keyboard = SDL_GetKeyboardState(&numKeys);
+	return keyboard && scancode >= 0 && scancode < numKeys && keyboard[scancode];
+}
+
+// The draw routine of the current game view: terrain when a terrain is loaded, else the objects.
+ViewDrawRoutine LevelDrawRoutine()
+{
+	return IsTerrainLoaded() ? DrawTerrain : DrawAllObjects;
+}
+
+// Tears a level down in the fixed order; every step tolerates what was never made.
+void TearDownLevel()
+{
+	StopAllEffectChannels();
+	FreeSplineObjects();
+	DeleteAllObjNodes();
+	ForgetCycloramaObject();
+	FreeAllSkeletonTypes();
+	FreeSuperTileMemoryList();
+	DisposeTerrain();
+	FreeParticleGroups();
+	DisposeFences();
+	FreeLensFlares();
+	DisposeLiquids();
+	FreeAll3DMFGroups();
+	FreeInfobar();
+	QD3D_FreeShards();
+	if (gGameView)
+		QD3D_DisposeWindowSetup(&gGameView);
+	DisposeAllSoundBanks();
+	ForgetSpecialObjectPointers();
+	GetNewClick();
+}
+
+}  // namespace
+
+//---------------------------------------------------------------------------------------------
+// Level table and view settings
+//---------------------------------------------------------------------------------------------
+void SelectLevelFromTable(int levelIndex)
+{
+	GAME_ASSERT(levelIndex >= 0 && levelIndex < NUM_LEVELS);
+	gLevelKind = kLevelTable[levelIndex].levelKind;
+	gAreaIndex = kLevelTable[levelIndex].areaIndex;
+}
+
+LevelViewSettings ComputeLevelViewSettings(int levelKind, bool lowDetail, bool bottomBar)
+{
+	GAME_ASSERT(levelKind >= 0 && levelKind < NUM_LEVEL_KINDS);
+	const LevelViewStyle& style = kLevelViewStyles[levelKind];
+	LevelViewSettings v = {};
+
+	v.cycloramaOn = style.hasCyclorama && !lowDetail;
+	v.lensFlareOn = style.hasLensFlare && !lowDetail;
+	v.hasCeiling = style.hasCeiling;
+	v.superTileRadius = style.superTileRadius;
+	v.distanceFadeStart = v.cycloramaOn ? style.autoFadeDistance : 0.0f;
+
+	const bool wideRange = v.superTileRadius == 5;
+	v.yon = wideRange ? 4200.0f : 2500.0f;
+	v.cycloramaScale = wideRange ? 81.0f : 50.0f;
+
+	if (v.cycloramaOn)
+	{
+		Copy(style.skyClearColor, v.clearColor, 4);
+		v.useCustomFogColor = true;
+	}
+	else
+	{
+		Copy(style.fogColor, v.clearColor, 4);
+		v.useCustomFogColor = false;
+	}
+	Copy(style.fogColor, v.fogColor, 4);
+
+	v.paneInsets[0] = 62;
+	v.paneInsets[1] = 0;
+	v.paneInsets[2] = bottomBar ? 60 : 0;
+	v.paneInsets[3] = 0;
+	v.hither = 20.0f;
+	v.fov = 1.1f;
+	v.fogStart = style.fogStart;
+	v.fogEnd = style.fogEnd;
+	v.ambientBrightness = 0.2f;
+	Copy(style.ambientColor, v.ambientColor, 3);
+
+	v.numFillLights = 2;
+	Normalize3(style.fillDirection1, v.fillDirection[0]);
+	Copy(style.fillColor1, v.fillColor[0], 3);
+	v.fillBrightness[0] = 1.1f;
+
+	const float ceilingFill[3] = {-0.8f, 1.0f, -0.2f};
+	const float openFill[3] = {-0.2f, -0.7f, -0.1f};
+	Normalize3(v.hasCeiling ? ceilingFill : openFill, v.fillDirection[1]);
+	Copy(style.fillColor2, v.fillColor[1], 3);
+	v.fillBrightness[1] = 0.5f;
+	return v;
+}
+
+//---------------------------------------------------------------------------------------------
+// Frame rules
+//---------------------------------------------------------------------------------------------
+DeathCountdownResult UpdateDeathCountdown(float* timer, float dt)
+{
+	*timer -= dt;
+	if (*timer >= 0.0f)
+		return DeathCountdownResult::Waiting;
+
+	*timer = DEATH_COUNTDOWN_SECONDS;
+	gInfobarUpdateBits |= INFOBAR_UPDATE_LIVES;
+	gPlayerInfo.lives -= 1;
+	if (gPlayerInfo.lives <= 0)
+	{
+		gGameIsOver = true;
+		return DeathCountdownResult::GameOver;
+	}
+	return DeathCountdownResult::Respawn;
+}
+
+bool ShouldLeaveLevel()
+{
+	if (gGameIsOver)
+		return true;
+	if (gLevelCompleted)
+	{
+		if (gLevelIndex == NUM_LEVELS - 1)
+			gGameWon = true;
+		return true;
+	}
+	return false;
+}
+
+void DoCheatKeys()
+{
+	if (!GetScancodeState(SDL_SCANCODE_GRAVE))
+		return;
+
+	if (GetNewScancodeState(SDL_SCANCODE_F1))
+		gLevelCompleted = true;
+
+	if (GetNewScancodeState(SDL_SCANCODE_F2))
+		gInvincibleTimer = kCheatInvincibleSeconds;
+
+	if (GetScancodeState(SDL_SCANCODE_F3))
+		AddHealth(1.0f);
+
+	if (GetScancodeState(SDL_SCANCODE_F4))
+	{
+		gPlayerInfo.ballTime = 1.0f;
+		gInfobarUpdateBits |= INFOBAR_UPDATE_BALLTIME;
+	}
+
+	if (GetScancodeState(SDL_SCANCODE_F5))
+	{
+		AddMoney();
+		for (int key = 0; key < kNumCheatKeys; key++)
+			GetKey(key);
+	}
+
+	if (GetNewScancodeState(SDL_SCANCODE_F6))
+		gLiquidCheat = !gLiquidCheat;
+
+	if (GetScancodeState(SDL_SCANCODE_F7))
+		HurtPlayer(nullptr, kCheatHurtDamage, true, false, true, kCheatHurtTime);
+}
+
+int FindDebugStartLevel(const uint8_t* keyboard, int numKeys)
+{
+	// Scancodes 30..39 are the number keys "1".."9","0", which pick levels 0..9.
+	for (int level = 0; level < NUM_LEVELS; level++)
+	{
+		const int scancode = SDL_SCANCODE_1 + level;
+		if (keyboard && scancode < numKeys && keyboard[scancode])
+			return level;
+	}
+	return kNoLevelKey;
+}
+
+//---------------------------------------------------------------------------------------------
+// CheckGameAssets
+//---------------------------------------------------------------------------------------------
+void CheckGameAssets()
+{
+	Mirel::FSSpec skeletons = {};
+	if (Mirel::FSMakeFSSpec(gDataFolderSpec.vRefNum, gDataFolderSpec.parID, ":Skeletons", &skeletons) != Mirel::noErr)
+	{
+		ShowAlert("Can't find game assets!");
+		ShutdownAndQuit();
+	}
+	gDataFolderSpec = skeletons;
+	FindPrefsFolder(false);
+}
+
 //---------------------------------------------------------------------------------------------
 // RunGameShell
 //---------------------------------------------------------------------------------------------
 void RunGameShell()
 {
+	OpenFirstController(true);
+
+	CheckGameAssets();
+
+	SetDefaultPrefs();
+
 	Render_CreateContext();
 	ApplyFullscreenPreferenceAtStartUp();
-	RunTitleAndMenuPlaceholder();
-	ShutdownAndQuit();
+
+	InitTerrainManager();
+	InitSkeletons();
+	InitSoundChannels();
+	InitModelGroups();
+	InitFenceManager();
+	InitObjectList();
+	LoadSpriteResources();
+
+	Mirel::UInt32 now = 0;
+	Mirel::GetDateTime(&now);
+	SeedRandom(now);
+
+	RunVersionScreen();
+	SDL_ShowCursor(0);
+	WarpMouseToCentre();
+
+	// Debug start keys, read once from the raw keyboard.
+	if (RawKeyHeld(SDL_SCANCODE_F1))
+		RunModelViewer();
+	else if (RawKeyHeld(SDL_SCANCODE_F2))
+	{
+		FileSelect(FILESELECT_MODE_SAVE);
+		FileSelect(FILESELECT_MODE_LOAD);
+	}
+	else if (RawKeyHeld(SDL_SCANCODE_F3))
+	{
+		RunLoseScreen();
+		RunWinScreen();
+	}
+	else if (RawKeyHeld(SDL_SCANCODE_F4))
+		RunSettingsScreen();
+	else
+	{
+		int numKeys = 0;
+		const uint8_t* keyboard = SDL_GetKeyboardState(&numKeys);
+		const int level = FindDebugStartLevel(keyboard, numKeys);
+		if (level != kNoLevelKey)
+		{
+			ResetPlayerInfo();
+			gLevelIndex = int16_t(level);
+			gWarpToLevel = true;
+			PlayLevelSequence();
+		}
+	}
+
+	DoZefrinLogo();
+
+	for (;;)
+	{
+		RunTitleScreen();
+		const bool stoodIdle = RunMainMenu();
+		if (!stoodIdle)
+			PlayLevelSequence();
+	}
+}
+
+//---------------------------------------------------------------------------------------------
+// PlayLevelSequence
+//---------------------------------------------------------------------------------------------
+void PlayLevelSequence()
+{
+	ResetPlayerInfo();  // keeps the player info when warping
+	gGameIsOver = false;
+	PollInput();
+
+	if (RawKeyHeld(SDL_SCANCODE_F10))
+	{
+		if (!DoLevelSelect())
+			return;
+	}
+	else if (!gWarpToLevel)
+		gLevelIndex = 0;
+
+	while (gLevelIndex < NUM_LEVELS)
+	{
+		SelectLevelFromTable(gLevelIndex);
+
+		RunLevelIntro();
+		SetUpLevel();
+		gWarpToLevel = false;
+		RunLevel();
+
+		FadeOutScreen(true);
+		TearDownLevel();
+
+		if (gGameIsOver)
+			break;
+
+		RunBonusScreen();
+		gLevelIndex++;
+	}
+
+	if (gGameWon)
+		RunWinScreen();
+	else
+		RunLoseScreen();
+	LoadHighScores(gPlayerInfo.score);
+}
+
+//---------------------------------------------------------------------------------------------
+// SetUpLevel
+//---------------------------------------------------------------------------------------------
+void SetUpLevel()
+{
+	gLevelCompleted = false;
+	gPlayerIsBug = true;
+	gPlayerNode = nullptr;
+	gLevelKindMask = int16_t(1 << gLevelKind);
+
+	const LevelViewSettings view = ComputeLevelViewSettings(gLevelKind, gPrefs.lowDetail != 0, gPrefs.bottomBar != 0);
+	gCycloramaOn = view.cycloramaOn;
+	gDistanceFadeStart = view.distanceFadeStart;
+	gDistanceFadeStatusBits = gDistanceFadeStart > 0 ? STATUS_BIT_DISTANCEFADE : 0;
+	gLensFlareOn = view.lensFlareOn;
+	gLevelHasCeiling = view.hasCeiling;
+	gSuperTileRadius = view.superTileRadius;
+	gCycloramaScale = view.cycloramaScale;
+
+	ResetSpecialItemIndex();
+
+	CreateLevelView(view, &gGameView);
+
+	LoadLevelArt();
+
+	gGameIsOver = false;
+	gPlayerIsDead = false;
+	gGameWon = false;
+
+	InitLevelCounters();
+	InitInfobar();
+	CreateSuperTileMemoryList();
+	QD3D_CreateShards();
+	InitParticleGroups();
+	ResetItemState();
+	CreatePlayerAtLevelStart();
+	ResetEnemyCounts();
+	StartLevelCamera();
+	BuildInitialSupertiles(false);
+
+	if (gCycloramaOn)
+		CreateCyclorama();
+}
+
+//---------------------------------------------------------------------------------------------
+// RunLevel
+//---------------------------------------------------------------------------------------------
+void RunLevel()
+{
+	SetMouseCapture(true);
+	PollInput();
+	UpdateFrameTiming();
+	UpdateFrameTiming();  // twice, so that the first frame's step is short
+
+	gFadeFactor = 0.0f;
+	QD3D_DrawScene(gGameView, LevelDrawRoutine());
+	StartFadeEvent(true);
+	ClearAllInputs();
+
+	float deathTimer = DEATH_COUNTDOWN_SECONDS;
+
+	for (;;)
+	{
+		const float dt = gFrameStep;
+
+		PollInput();
+		CheckMorphKey();
+
+		UpdateLiquidAnimation();
+		UpdateHoneyTubeTextureAnimation();
+		UpdateRootSwingPhases();
+
+		MoveAllObjects();
+
+		UpdateSplineObjects();
+		QD3D_MoveShards();
+		MoveParticleGroups();
+
+		UpdateLevelCamera();
+		RefreshInfobar();
+		DoMyTerrainUpdate();
+
+		QD3D_DrawScene(gGameView, LevelDrawRoutine());
+
+		UpdateFrameTiming();
+		PumpEvents();
+
+		gDisableDrawDelay = false;
+
+		if (GetNewKeyState(kKey_Pause))
+		{
+			SetMouseCapture(false);
+			DoPaused();
+			SetMouseCapture(true);
+		}
+
+		if (ShouldLeaveLevel())
+			break;
+
+		DoCheatKeys();
+
+		if (gPlayerIsDead)
+		{
+			const DeathCountdownResult result = UpdateDeathCountdown(&deathTimer, dt);
+			if (result == DeathCountdownResult::GameOver)
+				break;
+			if (result == DeathCountdownResult::Respawn)
+			{
+				FadeOutScreen(false);
+				RespawnPlayer();
+				StartLevelCamera();
+				ResetTerrainWindow();
+				BuildInitialSupertiles(true);
+				StartFadeEvent(true);
+				if (gGameIsOver)
+					break;
+			}
+			ClearAllInputs();  // nothing pressed while dead acts after the respawn
+		}
+	}
+
+	SetMouseCapture(false);
 }

@@ -88,5 +88,57 @@ void PlayLevelSequence();
 void SetUpLevel();
 void RunLevel();
 
+// ---- Pieces of the flow, kept separate so that their rules can be checked on their own ----
+
 // The death countdown length in seconds.
 constexpr float DEATH_COUNTDOWN_SECONDS = 4.0f;
+
+// Takes gLevelKind and gAreaIndex from the level table. An index outside the table is fatal.
+void SelectLevelFromTable(int levelIndex);
+
+// Everything SetUpLevel derives from the level type and the preferences.
+struct LevelViewSettings
+{
+	bool cycloramaOn;
+	bool lensFlareOn;
+	bool hasCeiling;
+	int superTileRadius;
+	float distanceFadeStart;     // 0: no auto-fading
+	float cycloramaScale;
+
+	float clearColor[4];
+	bool useCustomFogColor;
+	float fogColor[4];
+	int16_t paneInsets[4];       // top, left, bottom, right
+	float hither;
+	float yon;
+	float fov;
+	float fogStart;
+	float fogEnd;
+	float ambientBrightness;
+	float ambientColor[3];
+	int numFillLights;
+	float fillDirection[2][3];   // normalised
+	float fillColor[2][3];
+	float fillBrightness[2];
+};
+
+LevelViewSettings ComputeLevelViewSettings(int levelKind, bool lowDetail, bool bottomBar);
+
+// One frame of the death countdown while the player is dead; `timer` is the seconds left.
+enum class DeathCountdownResult
+{
+	Waiting,     // still counting
+	Respawn,     // a life was taken; put the player back
+	GameOver,    // the last life was taken
+};
+DeathCountdownResult UpdateDeathCountdown(float* timer, float dt);
+
+// The end checks of a level frame: true when RunLevel must leave (sets gGameWon after the last level).
+bool ShouldLeaveLevel();
+
+// The cheat keys, active while the grave-accent key is held.
+void DoCheatKeys();
+
+// The debug start keys "1".."9","0" in a raw keyboard array: the level index of the first held, or -1.
+int FindDebugStartLevel(const uint8_t* keyboard, int numKeys);

@@ -1,6 +1,7 @@
 // Minimal stand-ins for subsystems that have not been written yet (see the header).
 #include "System/PendingSubsystems.h"
 
+#include "Input/Input.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "System/StartUp.h"
@@ -9,45 +10,8 @@
 
 #include <GL/gl.h>
 
-void StartFadeEventObject(bool fadeIn) { gFadeFactor = fadeIn ? 1.0f : 0.0f; }
 
-void FreeAll3DMFGroups() {}
-void FreeAllSkeletonFiles() {}
-bool IsTerrainLoaded() { return false; }
-void DrawTerrain(ViewSetup*) {}
-
-void DisposeInfobarArt() {}
-
-void StopAllEffectChannels() {}
-void StopSong() {}
-void ScaleSoundVolume(float) {}
-
-void PollInput() { SDL_PumpEvents(); }
-
-void PumpEvents()
-{
-	SDL_Event event;
-	while (SDL_PollEvent(&event))
-	{
-		if (event.type == SDL_QUIT
-			|| (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE))
-			ShutdownAndQuit();
-	}
-}
-
-bool GetNewClick() { return false; }
-
-
-#include <filesystem>
-
-bool ProbeDataFolderCandidate(const char* candidatePath)
-{
-	std::error_code error;
-	const std::filesystem::path file = std::filesystem::path(candidatePath) / "Skeletons" / "DoodleBug.3dmf";
-	return std::filesystem::exists(file, error)
-		|| std::filesystem::is_regular_file(std::filesystem::path(file) += ".rsrc", error);
-}
-
+// ---- Persistence ----
 PrefsType gPrefs{};
 
 void SetDefaultPrefs()
@@ -58,10 +22,112 @@ void SetDefaultPrefs()
 	gPrefs.bottomBar = 1;
 }
 
+void FindPrefsFolder(bool) {}
 
-void QD3D_SetupDefaultWindow(ViewSetup** view) { if (view) *view = nullptr; }
+// ---- View ----
+void CreateLevelView(const LevelViewSettings&, ViewSetup** view) { if (view) *view = nullptr; }
 
-void RunTitleAndMenuPlaceholder()
+// ---- Level camera ----
+float gCamOrbitSpeed = 0;
+void StartLevelCamera() {}
+void UpdateLevelCamera() {}
+
+// ---- Objects ----
+void StartFadeEventObject(bool fadeIn) { gFadeFactor = fadeIn ? 1.0f : 0.0f; }
+
+// ---- Model groups and skeletons ----
+void InitModelGroups() {}
+void FreeAll3DMFGroups() {}
+void InitSkeletons() {}
+void FreeAllSkeletonTypes() {}
+
+// ---- Terrain, level art, splines, fences ----
+bool gDisableDrawDelay = false;
+void InitTerrainManager() {}
+bool IsTerrainLoaded() { return false; }
+void DrawTerrain(ViewSetup*) {}
+void CreateSuperTileMemoryList() {}
+void FreeSuperTileMemoryList() {}
+void DisposeTerrain() {}
+void ResetTerrainWindow() {}
+void BuildInitialSupertiles(bool) {}
+void DoMyTerrainUpdate() {}
+void LoadLevelArt() {}
+void UpdateSplineObjects() {}
+void FreeSplineObjects() {}
+void InitFenceManager() {}
+void DisposeFences() {}
+
+// ---- Player ----
+PlayerInfo gPlayerInfo = {0, 3, 1.0f, 1.0f, 0};
+ObjNode* gPlayerNode = nullptr;
+bool gPlayerIsBug = true;
+float gInvincibleTimer = 0;
+bool gLiquidCheat = false;
+
+void ResetPlayerInfo()
+{
+	if (!gWarpToLevel)
+		gPlayerInfo = {0, 3, 1.0f, 1.0f, 0};
+}
+
+void CreatePlayerAtLevelStart() {}
+void RespawnPlayer() { gPlayerIsDead = false; }
+void CheckMorphKey() {}
+void AddHealth(float amount)
+{
+	gPlayerInfo.health += amount;
+	if (gPlayerInfo.health > 1.0f)
+		gPlayerInfo.health = 1.0f;
+}
+void HurtPlayer(ObjNode*, float damage, bool, bool, bool, float)
+{
+	gPlayerInfo.health -= damage;
+	if (gPlayerInfo.health <= 0.0f)
+	{
+		gPlayerInfo.health = 0.0f;
+		gPlayerIsDead = true;
+	}
+}
+
+// ---- Enemies, items, liquids, particles ----
+void ResetEnemyCounts() {}
+void ResetSpecialItemIndex() {}
+void ResetItemState() {}
+void CreateCyclorama() {}
+void ForgetCycloramaObject() {}
+void ForgetSpecialObjectPointers() { gPlayerNode = nullptr; }
+void UpdateHoneyTubeTextureAnimation() {}
+void UpdateRootSwingPhases() {}
+void UpdateLiquidAnimation() {}
+void DisposeLiquids() {}
+void InitParticleGroups() {}
+void MoveParticleGroups() {}
+void FreeParticleGroups() {}
+
+// ---- Infobar ----
+uint32_t gInfobarUpdateBits = 0;
+void LoadSpriteResources() {}
+void DisposeInfobarArt() {}
+void InitLevelCounters() {}
+void InitInfobar() {}
+void RefreshInfobar() { gInfobarUpdateBits = 0; }
+void FreeInfobar() {}
+void AddMoney() {}
+void GetKey(int) {}
+
+// ---- Audio ----
+void InitSoundChannels() {}
+void StopAllEffectChannels() {}
+void StopSong() {}
+void ScaleSoundVolume(float) {}
+void DisposeAllSoundBanks() {}
+
+// ---- Screens ----
+void RunVersionScreen() {}
+void DoZefrinLogo() {}
+
+void RunTitleScreen()
 {
 	for (;;)
 	{
@@ -72,3 +138,15 @@ void RunTitleAndMenuPlaceholder()
 		SDL_Delay(10);
 	}
 }
+
+bool RunMainMenu() { return true; }
+void RunSettingsScreen() {}
+bool DoLevelSelect() { return false; }
+void DoPaused() {}
+void RunLevelIntro() {}
+void RunBonusScreen() {}
+int FileSelect(int) { return -1; }
+void LoadHighScores(int32_t) {}
+void RunWinScreen() {}
+void RunLoseScreen() {}
+void RunModelViewer() {}

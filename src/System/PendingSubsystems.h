@@ -11,42 +11,12 @@
 #include "QD3D/View.h"
 #include "System/DebugOverlay.h"
 
+struct ObjNode;
 struct ViewSetup;
+struct LevelViewSettings;
 using ViewDrawRoutine = void (*)(ViewSetup*);
 
-
-// Renderer
-
-// Objects
-void StartFadeEventObject(bool fadeIn);                   // no event objects yet: jumps to the end value
-
-// Model groups, skeletons, terrain
-void FreeAll3DMFGroups();                                 // no model groups are loaded yet
-void FreeAllSkeletonFiles();                              // no skeleton types are loaded yet
-bool IsTerrainLoaded();                                   // no terrain yet
-void DrawTerrain(ViewSetup* view);                        // nothing to draw
-
-// Infobar
-void DisposeInfobarArt();                                 // no infobar art loaded yet
-
-// Audio
-void StopAllEffectChannels();                             // no effects playing yet
-void StopSong();                                          // no music playing yet
-void ScaleSoundVolume(float factor);                      // no mixer yet
-
-// Input
-void PollInput();                                         // pumps SDL events only
-void PumpEvents();                                        // window close and quit end the game
-bool GetNewClick();                                       // never a click
-
-// Toolbox layer
-#include "Toolbox/ToolboxLayer.h"
-
-// Data folder probe: whether <candidate>/Skeletons/DoodleBug.3dmf (or its ".rsrc" side file) exists.
-// Stands in for ToFSSpec + FSMakeFSSpec through the host volume.
-bool ProbeDataFolderCandidate(const char* candidatePath);
-
-// Preferences (one byte per field)
+// ---- Persistence ----
 struct PrefsType
 {
 	uint8_t kiddieMode;
@@ -61,11 +31,113 @@ struct PrefsType
 };
 extern PrefsType gPrefs;
 void SetDefaultPrefs();                                   // defaults only; no prefs file yet
+void FindPrefsFolder(bool create);                        // nothing to locate yet
 
+// ---- Level view (game flow) ----
+void CreateLevelView(const LevelViewSettings& settings, ViewSetup** view);  // level ViewDef + QD3D_SetupWindow; stays null
 
-// View set-up with every default value (QD3D_DefaultViewDef + QD3D_SetupWindow once the renderer lands)
-void QD3D_SetupDefaultWindow(ViewSetup** view);           // no view object yet: stays null
+// ---- Level camera ----
+extern float gCamOrbitSpeed;
+void StartLevelCamera();
+void UpdateLevelCamera();
 
-// Title screen and main menu: until the screens exist, keep the window up, drawing frames, until it
-// is closed (PumpEvents turns the close into the orderly quit).
-void RunTitleAndMenuPlaceholder();
+// ---- Objects ----
+void StartFadeEventObject(bool fadeIn);                   // no event objects yet: jumps to the end value
+
+// ---- Model groups and skeletons ----
+void InitModelGroups();
+void FreeAll3DMFGroups();                                 // no model groups are loaded yet
+void InitSkeletons();
+void FreeAllSkeletonTypes();                              // no skeleton types are loaded yet
+
+// ---- Terrain, level art, splines, fences ----
+extern bool gDisableDrawDelay;
+void InitTerrainManager();
+bool IsTerrainLoaded();                                   // no terrain yet
+void DrawTerrain(ViewSetup* view);                        // nothing to draw
+void CreateSuperTileMemoryList();
+void FreeSuperTileMemoryList();
+void DisposeTerrain();
+void ResetTerrainWindow();
+void BuildInitialSupertiles(bool justReset);
+void DoMyTerrainUpdate();
+void LoadLevelArt();                                      // nothing to load yet
+void UpdateSplineObjects();
+void FreeSplineObjects();
+void InitFenceManager();
+void DisposeFences();
+
+// ---- Player ----
+struct PlayerInfo
+{
+	int32_t score;
+	int16_t lives;
+	float health;
+	float ballTime;
+	int16_t collectibleB;
+};
+extern PlayerInfo gPlayerInfo;
+extern ObjNode* gPlayerNode;
+extern bool gPlayerIsBug;
+extern float gInvincibleTimer;
+extern bool gLiquidCheat;
+void ResetPlayerInfo();                                   // fresh info unless gWarpToLevel
+void CreatePlayerAtLevelStart();
+void RespawnPlayer();                                     // the player is alive again
+void CheckMorphKey();
+void AddHealth(float amount);
+void HurtPlayer(ObjNode* attacker, float damage, bool ignoreInvincibility, bool setWorkingVelocity,
+	bool knockback, float hurtTime);
+
+// ---- Enemies, items, liquids, particles ----
+void ResetEnemyCounts();
+void ResetSpecialItemIndex();                             // the items' special-item index back to -1
+void ResetItemState();
+void CreateCyclorama();
+void ForgetCycloramaObject();
+void ForgetSpecialObjectPointers();                       // player, boss and event objects
+void UpdateHoneyTubeTextureAnimation();
+void UpdateRootSwingPhases();
+void UpdateLiquidAnimation();
+void DisposeLiquids();
+void InitParticleGroups();
+void MoveParticleGroups();
+void FreeParticleGroups();
+
+// ---- Infobar ----
+constexpr uint32_t INFOBAR_UPDATE_LIVES = 0x2;
+constexpr uint32_t INFOBAR_UPDATE_BALLTIME = 0x8;
+extern uint32_t gInfobarUpdateBits;
+void LoadSpriteResources();
+void DisposeInfobarArt();                                 // no infobar art loaded yet
+void InitLevelCounters();
+void InitInfobar();
+void RefreshInfobar();                                    // clears the update bits
+void FreeInfobar();
+void AddMoney();
+void GetKey(int key);
+
+// ---- Audio ----
+void InitSoundChannels();
+void StopAllEffectChannels();                             // no effects playing yet
+void StopSong();                                          // no music playing yet
+void ScaleSoundVolume(float factor);                      // no mixer yet
+void DisposeAllSoundBanks();
+
+// ---- Screens ----
+constexpr int FILESELECT_MODE_LOAD = 0;
+constexpr int FILESELECT_MODE_SAVE = 1;
+void RunVersionScreen();
+void DoZefrinLogo();
+void RunTitleScreen();                                    // keeps the window up, drawing, until it is closed
+bool RunMainMenu();                                       // true: stood idle
+void RunSettingsScreen();
+bool DoLevelSelect();                                     // false: left without a pick
+void DoPaused();
+void RunLevelIntro();
+void RunBonusScreen();
+int FileSelect(int mode);                                 // -1: cancelled
+void LoadHighScores(int32_t score);
+void RunWinScreen();
+void RunLoseScreen();
+void RunModelViewer();

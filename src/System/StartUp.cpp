@@ -5,7 +5,9 @@
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "System/GameVersion.h"
+#include "Input/Input.h"
 #include "System/PendingSubsystems.h"
+#include "Toolbox/ToolboxLayer.h"
 
 #include <SDL.h>
 
@@ -20,6 +22,7 @@ LaunchOptions gLaunchOptions;
 SDL_Window* gMainWindow = nullptr;
 int gAntialiasingAtStartUp = 0;
 std::filesystem::path gDataFolderPath;
+Mirel::FSSpec gDataFolderSpec = {};
 
 namespace {
 
@@ -134,6 +137,19 @@ std::pair<int, int> ComputeInitialWindowSize(int usableWidth, int usableHeight)
 //---------------------------------------------------------------------------------------------
 // LocateDataFolder
 //---------------------------------------------------------------------------------------------
+bool ProbeDataFolderCandidate(const std::filesystem::path& candidate, Mirel::FSSpec* spec)
+{
+	const Mirel::FSSpec skeletons = Mirel::ToFSSpec(candidate / "Skeletons");
+	Mirel::FSSpec probe = {};
+	if (Mirel::FSMakeFSSpec(skeletons.vRefNum, skeletons.parID, ":Skeletons:DoodleBug.3dmf", &probe) != Mirel::noErr)
+		return false;
+	*spec = skeletons;
+	return true;
+}
+
+//---------------------------------------------------------------------------------------------
+// LocateDataFolder
+//---------------------------------------------------------------------------------------------
 std::filesystem::path LocateDataFolder(const char* executablePath)
 {
 	std::filesystem::path candidates[2];
@@ -144,8 +160,10 @@ std::filesystem::path LocateDataFolder(const char* executablePath)
 
 	for (int i = 0; i < numCandidates; i++)
 	{
-		if (ProbeDataFolderCandidate(candidates[i].string().c_str()))
+		Mirel::FSSpec spec = {};
+		if (ProbeDataFolderCandidate(candidates[i], &spec))
 		{
+			gDataFolderSpec = spec;
 			gDataFolderPath = candidates[i];
 			return candidates[i];
 		}

@@ -1,6 +1,8 @@
 // Process start-up: command line, SDL video, the one game window, the data folder and fullscreen switching.
 #pragma once
 
+#include "Toolbox/HostFiles.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <utility>
@@ -21,6 +23,11 @@ extern LaunchOptions gLaunchOptions;
 extern SDL_Window* gMainWindow;         // null before creation and after shutdown
 extern int gAntialiasingAtStartUp;      // the antialiasing value the window was really created with
 extern std::filesystem::path gDataFolderPath;  // the located data folder (host path)
+// The data folder's "Skeletons" folder: its vRefNum and parID anchor every colon data path.
+extern Mirel::FSSpec gDataFolderSpec;
+
+// Whether a data folder candidate holds ":Skeletons:DoodleBug.3dmf"; fills the spec when it does.
+bool ProbeDataFolderCandidate(const std::filesystem::path& candidate, Mirel::FSSpec* spec);
 
 // Fills gLaunchOptions (and the statistics overlay mode) from argv[1..].
 void ParseCommandLine(int argc, char** argv);

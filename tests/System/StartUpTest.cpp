@@ -1,0 +1,124 @@
+#include "System/StartUp.h"
+
+#include "System/Alerts.h"
+#include "System/PendingSubsystems.h"
+#include "Toolbox/ToolboxLayer.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+void Parse(std::vector<std::string> args)
+{
+	gLaunchOptions = LaunchOptions{};
+	gDebugMode = 0;
+	args.insert(args.begin(), "verdil");
+	std::vector<char*> argv;
+	for (std::string& arg : args)
+		argv.push_back(arg.data());
+	argv.push_back(nullptr);
+	ParseCommandLine(int(args.size()), argv.data());
+}
+
+}  // namespace
+
+TEST(CommandLine, OptionsFillTheLaunchOptions)
+{
+	Parse({"--vsync", "--no-vsync"});
+	EXPECT_EQ(gLaunchOptions.vsyncMode, 0);  // a later option wins
+
+	Parse({"--adaptive-vsync", "--msaa8x", "--stats", "--unknown", "STATS"});
+	EXPECT_EQ(gLaunchOptions.vsyncMode, -1);
+	EXPECT_EQ(gLaunchOptions.msaaSamples, 8);
+	EXPECT_EQ(gDebugMode, 1);
+
+	Parse({"--fullscreen-resolution", "1024", "768", "--msaa16x", "--fullscreen-refresh-rate", "75"});
+	EXPECT_EQ(gLaunchOptions.fullscreenWidth, 1024);
+	EXPECT_EQ(gLaunchOptions.fullscreenHeight, 768);
+	EXPECT_EQ(gLaunchOptions.msaaSamples, 16);
+	EXPECT_EQ(gLaunchOptions.fullscreenRefreshRate, 75);
+
+	// Values are consumed even when they look like options; text reads as 0, digits stop early.
+	Parse({"--fullscreen-resolution", "--stats", "800x600"});
+	EXPECT_EQ(gLaunchOptions.fullscreenWidth, 0);
+	EXPECT_EQ(gLaunchOptions.fullscreenHeight, 800);
+	EXPECT_EQ(gDebugMode, 0);
+
+	Parse({"--fullscreen-resolution", "99999999999", "-5"});
+	EXPECT_EQ(gLaunchOptions.fullscreenWidth, INT32_MAX);
+	EXPECT_EQ(gLaunchOptions.fullscreenHeight, -5);
+	gLaunchOptions = LaunchOptions{};
+	gDebugMode = 0;
+}
+
+TEST(CommandLine, MissingValuesAreFatalAssertions)
+{
+	const std::vector<std::vector<std::string>> cases = {
+		{"--fullscreen-resolution", "800"},
+		{"--fullscreen-resolution"},
+		{"--fullscreen-refresh-rate"},
+	};
+	for (const auto& args : cases)
+	{
+		testing::internal::CaptureStdout();
+		EXPECT_THROW(Parse(args), QuitRequest);
+		const std::string out = testing::internal::GetCapturedStdout();
+		EXPECT_EQ(out.rfind("VERDIL FATAL ALERT: Assertion failed! ParseCommandLine:", 0), 0u) << out;
+		EXPECT_NE(out.find(args[0] == "--fullscreen-refresh-rate" ? ": fullscreen refresh rate unspecified\n"
+			: ": fullscreen width & height unspecified\n"), std::string::npos) << out;
+	}
+	gLaunchOptions = LaunchOptions{};
+}
+
+TEST(Window, FitAndInitialSize)
+{
+	const auto [w, h] = FitRectKeepingAspect(640, 480, 1920, 1040);
+	EXPECT_NEAR(w, 1386.67f, 0.01f);
+	EXPECT_FLOAT_EQ(h, 1040);
+
+	const auto [tallW, tallH] = FitRectKeepingAspect(640, 480, 800, 1200);
+	EXPECT_FLOAT_EQ(tallW, 800);
+	EXPECT_FLOAT_EQ(tallH, 600);
+
+	EXPECT_EQ(ComputeInitialWindowSize(1920, 1040), std::make_pair(924, 693));
+	EXPECT_EQ(ComputeInitialWindowSize(640, 480), std::make_pair(426, 320));
+}
+
+TEST(Window, AntialiasingChoicesAndSampleCounts)
+{
+	const int samples[] = {0, 2, 4, 8, 16};
+	for (int choice = 0; choice <= 4; choice++)
+	{
+		EXPECT_EQ(SamplesFromAntialiasingChoice(choice), samples[choice]);
+		EXPECT_EQ(AntialiasingChoiceFromSamples(samples[choice]), choice);
+	}
+	EXPECT_EQ(SamplesFromAntialiasingChoice(200), 0);  // a damaged preference asks for nothing
+}
+
+TEST(DataFolder, ExecutableFolderFirstThenWorkingDirectory)
+{
+	Mirel::InitToolboxLayer();
+	const std::filesystem::path build = VERDIL_BUILD_DIR;
+	std::filesystem::current_path(build);
+
+	EXPECT_EQ(LocateDataFolder((build / "verdil").c_str()), (build / "Data").lexically_normal());
+	EXPECT_EQ(LocateDataFolder(nullptr), std::filesystem::path("Data"));
+	EXPECT_EQ(LocateDataFolder("/nonexistent/verdil"), std::filesystem::path("Data"));
+	EXPECT_STREQ(gDataFolderSpec.name, "Skeletons");
+
+	std::filesystem::current_path("/");
+	try
+	{
+		LocateDataFolder("/nonexistent/verdil");
+		ADD_FAILURE() << "no data folder should be found";
+	}
+	catch (const std::runtime_error& error)
+	{
+		EXPECT_STREQ(error.what(), "Couldn't find the Data folder.");
+	}
+	std::filesystem::current_path(build);
+}
