@@ -7,6 +7,7 @@
 #include "Input/Input.h"
 
 #include "System/Alerts.h"
+#include "Persistence/Prefs.h"
 #include "System/PendingSubsystems.h"
 #include "System/StartUp.h"
 

@@ -10,9 +10,13 @@
 
 #include "QD3D/Renderer.h"
 
+#include "Persistence/Prefs.h"
 #include "System/PendingSubsystems.h"
 #include "QD3D/MeshEffects.h"
+#include "QD3D/TextureFiles.h"
 #include "QD3D/ThreeDMF.h"
+#include "Toolbox/HostFiles.h"
+#include "Toolbox/Memory.h"
 #include "QD3D/TriMesh.h"
 #include "QD3D/View.h"
 #include "System/Alerts.h"
@@ -636,6 +640,20 @@ GLuint Render_LoadTexture(GLint internalFormat, int width, int height, GLenum so
 	Render_UseTexture(name);
 	SetTextureParameters(flags);
 	glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, sourceFormat, sourceType, pixels);
+	return name;
+}
+
+GLuint Render_LoadTextureNumber(int textureNumber, uint32_t flags)
+{
+	char path[128];
+	std::snprintf(path, sizeof(path), ":Images:Textures:%d.tga", textureNumber);
+	Mirel::FSSpec spec;
+	const Mirel::OSErr err = Mirel::FSMakeFSSpec(gDataFolderSpec.vRefNum, gDataFolderSpec.parID, path, &spec);
+	GAME_ASSERT(err == Mirel::noErr);
+	const TexturePixels t = QD3D_PrepareTextureFile(&spec, flags);
+	const GLuint name = Render_LoadTexture(t.withAlpha ? GL_RGBA : GL_RGB, t.width, t.height, GL_RGBA,
+	                                       GL_UNSIGNED_BYTE, t.pixels, flags & (kRenderTextureFlagClampS | kRenderTextureFlagClampT));
+	Mirel::DisposePtr(t.pixels);
 	return name;
 }
 

@@ -7,6 +7,7 @@
 #include "QD3D/View.h"
 
 #include "Objects/ObjectNodes.h"
+#include "Persistence/Prefs.h"
 #include "System/PendingSubsystems.h"
 #include "QD3D/Renderer.h"
 #include "QD3D/TextMesh.h"

@@ -2,6 +2,8 @@
 #include "System/GameFlow.h"
 
 #include "System/Alerts.h"
+#include "Persistence/Prefs.h"
+#include "Persistence/UserFiles.h"
 #include "System/PendingSubsystems.h"
 #include "System/StartUp.h"
 #include "Input/Input.h"

@@ -4,6 +4,7 @@
 #include "Input/Input.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
+#include "QD3D/TextMesh.h"
 #include "System/StartUp.h"
 
 #include <SDL.h>
@@ -11,20 +12,7 @@
 #include <GL/gl.h>
 
 
-// ---- Persistence ----
-PrefsType gPrefs{};
-
-void SetDefaultPrefs()
-{
-	gPrefs = PrefsType{};
-	gPrefs.fullscreen = 1;
-	gPrefs.mouseSensitivity = 2;
-	gPrefs.bottomBar = 1;
-}
-
-void FindPrefsFolder(bool) {}
-
-// ---- View ----
+// ---- Level view (game flow) ----
 void CreateLevelView(const LevelViewSettings&, ViewSetup** view) { if (view) *view = nullptr; }
 
 // ---- Level camera ----
@@ -129,13 +117,25 @@ void DoZefrinLogo() {}
 
 void RunTitleScreen()
 {
+	// Until the screens exist: the game's name and version on the bitmap font, through the real frame.
+	ViewSetup* view = nullptr;
+	QD3D_SetupDefaultWindow(&view);
+	TextStyle style;
+	TextMesh_DefaultStyle(&style);
+	style.align = kTextMeshAlignCenter;
+	style.position = Point3D{0, 30, 0};
+	style.scale = 1.5f;
+	TextMesh_Create(&style, "VERDIL");
+	style.position = Point3D{0, -20, 0};
+	style.scale = 0.6f;
+	TextMesh_Create(&style, "Version " VERDIL_VERSION);
 	for (;;)
 	{
 		PollInput();
-		QD3D_DrawScene(nullptr, nullptr);
+		MoveAllObjects();
+		QD3D_DrawScene(view, DrawAllObjects);
 		UpdateFrameTiming();
 		PumpEvents();
-		SDL_Delay(10);
 	}
 }
 

@@ -16,23 +16,6 @@ struct ViewSetup;
 struct LevelViewSettings;
 using ViewDrawRoutine = void (*)(ViewSetup*);
 
-// ---- Persistence ----
-struct PrefsType
-{
-	uint8_t kiddieMode;
-	uint8_t playerRelativeKeys;
-	uint8_t fullscreen;
-	uint8_t lowDetail;
-	uint8_t mouseSensitivity;
-	uint8_t bottomBar;
-	uint8_t force4x3;
-	uint8_t antialiasing;
-	uint8_t dragonflySteering;
-};
-extern PrefsType gPrefs;
-void SetDefaultPrefs();                                   // defaults only; no prefs file yet
-void FindPrefsFolder(bool create);                        // nothing to locate yet
-
 // ---- Level view (game flow) ----
 void CreateLevelView(const LevelViewSettings& settings, ViewSetup** view);  // level ViewDef + QD3D_SetupWindow; stays null
 

@@ -6,6 +6,7 @@
 #include "System/GameFlow.h"
 #include "System/GameVersion.h"
 #include "Input/Input.h"
+#include "Persistence/Prefs.h"
 #include "System/PendingSubsystems.h"
 #include "Toolbox/ToolboxLayer.h"
 

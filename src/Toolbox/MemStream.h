@@ -1,7 +1,8 @@
 // A bidirectional byte stream over a caller-owned memory range [start, start + length).
 //
-// Reads and writes use the range directly, never beyond it; seeking (from the beginning, the current
-// position or the end) moves the read and write positions together and fails outside the range.
+// Reads and writes use the range directly, never beyond it. The read and write positions are kept
+// apart, as in any stream buffer: seekg moves the read position, seekp the write position, each from
+// the beginning, the current position or the end; a seek outside the range fails and moves nothing.
 // The stream never owns or frees the memory.
 #pragma once
 

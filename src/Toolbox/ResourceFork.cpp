@@ -6,8 +6,20 @@
 // are detached or released.
 #include "Toolbox/ResourceFork.h"
 
-#include <istream>
+#include "Toolbox/StructPack.h"
+
+#include "Toolbox/FileRefNums.h"
+#include "Toolbox/HostFiles.h"
+#include "Toolbox/Memory.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <iostream>
+#include <iterator>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace Mirel {
 
@@ -20,34 +32,6 @@ namespace {
 [[noreturn]] void ThrowPastEnd()
 {
 	throw std::out_of_range("Read past end of stream!");
-}
-
-void ReadBytes(std::istream& stream, void* buffer, std::streamsize n)
-{
-	stream.read(static_cast<char*>(buffer), n);
-	if (!stream || stream.gcount() != n)
-		ThrowPastEnd();
-}
-
-uint8_t ReadU8(std::istream& stream)
-{
-	uint8_t b;
-	ReadBytes(stream, &b, 1);
-	return b;
-}
-
-uint16_t ReadU16(std::istream& stream)
-{
-	uint8_t b[2];
-	ReadBytes(stream, b, 2);
-	return uint16_t((b[0] << 8) | b[1]);
-}
-
-uint32_t ReadU32(std::istream& stream)
-{
-	uint8_t b[4];
-	ReadBytes(stream, b, 4);
-	return (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
 }
 
 // Seeks to an absolute position; positions past the end of the stream are refused here rather than
@@ -87,10 +71,10 @@ ResourceTypeMap ReadResourceMap(std::istream& stream, int16_t refNum)
 	const int64_t streamEnd = StreamEnd(stream);
 
 	// Header
-	const uint32_t dataOffset = ReadU32(stream);
-	const uint32_t mapOffset = ReadU32(stream);
-	ReadU32(stream);	// data length
-	ReadU32(stream);	// map length
+	const uint32_t dataOffset = ReadBigEndian32(stream);
+	const uint32_t mapOffset = ReadBigEndian32(stream);
+	ReadBigEndian32(stream);	// data length
+	ReadBigEndian32(stream);	// map length
 	Skip(stream, RESFORK_HEADER_RESERVED, streamEnd);
 	const int64_t dataStart = base + int64_t(dataOffset);
 	if (int64_t(stream.tellg()) != dataStart)
@@ -100,10 +84,10 @@ ResourceTypeMap ReadResourceMap(std::istream& stream, int16_t refNum)
 	const int64_t mapStart = base + int64_t(mapOffset);
 	SeekTo(stream, mapStart, streamEnd);
 	Skip(stream, 22 + 2, streamEnd);
-	const uint16_t typeListOffset = ReadU16(stream);
-	const uint16_t nameListOffset = ReadU16(stream);
+	const uint16_t typeListOffset = ReadBigEndian16(stream);
+	const uint16_t nameListOffset = ReadBigEndian16(stream);
 	// The stored count is one less than the number of types; 0xFFFF is the empty map.
-	const uint32_t numTypes = uint32_t(uint16_t(ReadU16(stream) + 1));
+	const uint32_t numTypes = uint32_t(uint16_t(ReadBigEndian16(stream) + 1));
 	const int64_t typeListStart = mapStart + typeListOffset;
 	const int64_t nameListStart = mapStart + nameListOffset;
 
@@ -113,9 +97,9 @@ ResourceTypeMap ReadResourceMap(std::istream& stream, int16_t refNum)
 	ResourceTypeMap map;
 	for (uint32_t t = 0; t < numTypes; t++)
 	{
-		const uint32_t type = ReadU32(stream);
-		const uint32_t numRefs = uint32_t(ReadU16(stream)) + 1;
-		const uint16_t refListOffset = ReadU16(stream);
+		const uint32_t type = ReadBigEndian32(stream);
+		const uint32_t numRefs = uint32_t(ReadBigEndian16(stream)) + 1;
+		const uint16_t refListOffset = ReadBigEndian16(stream);
 		const int64_t nextType = int64_t(stream.tellg());
 
 		referencesRead += numRefs;
@@ -129,9 +113,9 @@ ResourceTypeMap ReadResourceMap(std::istream& stream, int16_t refNum)
 			ResourceEntry entry;
 			entry.refNum = refNum;
 			entry.type = type;
-			entry.id = int16_t(ReadU16(stream));
-			const uint16_t nameOffset = ReadU16(stream);
-			const uint32_t attrAndOffset = ReadU32(stream);
+			entry.id = int16_t(ReadBigEndian16(stream));
+			const uint16_t nameOffset = ReadBigEndian16(stream);
+			const uint32_t attrAndOffset = ReadBigEndian32(stream);
 			Skip(stream, 4, streamEnd);
 			entry.flags = uint8_t(attrAndOffset >> 24);
 			if (entry.flags & RESATTR_COMPRESSED)
@@ -141,13 +125,11 @@ ResourceTypeMap ReadResourceMap(std::istream& stream, int16_t refNum)
 			if (nameOffset != 0xFFFF)
 			{
 				SeekTo(stream, nameListStart + nameOffset, streamEnd);
-				const uint8_t length = ReadU8(stream);
-				entry.name.resize(length);
-				ReadBytes(stream, entry.name.data(), length);
+				entry.name = ReadPascalString(stream, 1);
 			}
 
 			SeekTo(stream, dataStart + int64_t(attrAndOffset & 0xFFFFFF), streamEnd);
-			entry.size = ReadU32(stream);
+			entry.size = ReadBigEndian32(stream);
 			entry.dataPosition = int64_t(stream.tellg());
 
 			ids[entry.id] = std::move(entry);
@@ -156,6 +138,261 @@ ResourceTypeMap ReadResourceMap(std::istream& stream, int16_t refNum)
 		SeekTo(stream, nextType, streamEnd);
 	}
 	return map;
+}
+
+//----------------------------------------------------------------------------------------------------
+// The resource-file chain
+//----------------------------------------------------------------------------------------------------
+
+namespace {
+
+struct ResourceFile
+{
+	SInt16			refNum;
+	int64_t			forkEnd;	// stream position just past the fork's last byte
+	ResourceTypeMap	map;
+};
+
+std::vector<ResourceFile> gResourceFileList;	// in the order the files were opened
+int gCurrentResFile = 0;
+OSErr gLastResError = noErr;
+
+ResourceFile* CurrentFile()
+{
+	if (gCurrentResFile < 0 || size_t(gCurrentResFile) >= gResourceFileList.size())
+		return nullptr;
+	return &gResourceFileList[size_t(gCurrentResFile)];
+}
+
+// The checks UseResFile and CloseResFile share, each with its own wording.
+void CheckChainRefNum(SInt16 refNum, const char* routine, const char* systemMessage)
+{
+	if (refNum == 0)
+		throw std::runtime_error(systemMessage);
+	if (refNum < 0)
+		throw std::runtime_error(std::string(routine) + ": Illegal refNum");
+	if (!IsRefNumValid(refNum))
+		throw std::runtime_error("illegal refNum");
+	if (!IsRefNumOpen(refNum))
+		throw std::runtime_error(std::string(routine) + ": Resource stream not open");
+}
+
+Handle LoadResource(const ResourceFile& file, ResourceEntry& entry)
+{
+	std::istream& stream = GetStream(file.refNum);
+	// A length running past the fork can only come from a damaged map; it is refused before anything
+	// is allocated, as the read itself would fail.
+	if (entry.dataPosition + int64_t(entry.size) > file.forkEnd || entry.size > uint32_t(INT32_MAX))
+		ThrowPastEnd();
+	Handle h = NewHandle(Size(entry.size));
+	try
+	{
+		stream.clear();
+		stream.seekg(std::streamoff(entry.dataPosition), std::ios::beg);
+		ReadExact(stream, *h, entry.size);
+	}
+	catch (...)
+	{
+		DisposeHandle(h);
+		throw;
+	}
+	SetHandleResourceLink(h, &entry);
+	return h;
+}
+
+}
+
+SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission)
+{
+	SInt16 refNum = -1;
+	gLastResError = FSpOpenRF(spec, permission, &refNum);
+	if (gLastResError != noErr)
+		return -1;
+
+	try
+	{
+		std::istream& stream = GetStream(refNum);
+		ResourceFile file{refNum, 0, {}};
+		file.map = ReadResourceMap(stream, refNum);
+		stream.clear();
+		stream.seekg(0, std::ios::end);
+		file.forkEnd = int64_t(stream.tellg());
+		gResourceFileList.push_back(std::move(file));
+		gCurrentResFile = int(gResourceFileList.size()) - 1;
+	}
+	catch (...)
+	{
+		// The fork is of no use without its map: close it so a refused file holds no reference number.
+		FSClose(refNum);
+		throw;
+	}
+	return refNum;
+}
+
+SInt16 OpenResFile(const char* name)
+{
+	FSSpec spec;
+	FSMakeFSSpec(0, 0, name, &spec);
+	return FSpOpenResFile(&spec, fsRdPerm);
+}
+
+void UseResFile(SInt16 refNum)
+{
+	gLastResError = unimpErr;
+	CheckChainRefNum(refNum, "UseResFile", "UseResFile: Using the System file's resource fork is not implemented.");
+
+	for (size_t i = 0; i < gResourceFileList.size(); i++)
+	{
+		if (gResourceFileList[i].refNum == refNum)
+		{
+			gCurrentResFile = int(i);
+			gLastResError = noErr;
+			return;
+		}
+	}
+	std::cerr << "no RF open with refNum " << refNum << "\n";
+	gLastResError = rfNumErr;
+}
+
+SInt16 CurResFile()
+{
+	const ResourceFile* file = CurrentFile();
+	return file ? file->refNum : 0;
+}
+
+void CloseResFile(SInt16 refNum)
+{
+	CheckChainRefNum(refNum, "CloseResFile", "CloseResFile: Closing the System file's resource fork is not implemented.");
+
+	FSClose(refNum);
+	for (size_t i = 0; i < gResourceFileList.size(); i++)
+	{
+		if (gResourceFileList[i].refNum == refNum)
+		{
+			gResourceFileList.erase(gResourceFileList.begin() + std::ptrdiff_t(i));
+			break;
+		}
+	}
+	gCurrentResFile = std::min(gCurrentResFile, int(gResourceFileList.size()) - 1);
+}
+
+Handle GetResource(ResType type, SInt16 id)
+{
+	gLastResError = noErr;
+	// The current file first, then every file opened before it.
+	for (int i = gCurrentResFile; i >= 0 && size_t(i) < gResourceFileList.size(); i--)
+	{
+		ResourceFile& file = gResourceFileList[size_t(i)];
+		auto typeIt = file.map.find(type);
+		if (typeIt == file.map.end())
+			continue;
+		auto idIt = typeIt->second.find(id);
+		if (idIt == typeIt->second.end())
+			continue;
+		return LoadResource(file, idIt->second);
+	}
+	gLastResError = resNotFound;
+	return nullptr;
+}
+
+void ReleaseResource(Handle resource)
+{
+	DisposeHandle(resource);
+}
+
+void DetachResource(Handle resource)
+{
+	gLastResError = noErr;
+	if (GetHandleResourceLink(resource) == nullptr)
+		gLastResError = resNotFound;
+	SetHandleResourceLink(resource, nullptr);
+}
+
+OSErr ResError()
+{
+	return gLastResError;
+}
+
+SInt16 Count1Resources(ResType type)
+{
+	gLastResError = noErr;
+	const ResourceFile* file = CurrentFile();
+	if (!file)
+		return 0;
+	auto it = file->map.find(type);
+	return it == file->map.end() ? 0 : SInt16(it->second.size());
+}
+
+SInt16 Count1Types()
+{
+	const ResourceFile* file = CurrentFile();
+	return file ? SInt16(file->map.size()) : 0;
+}
+
+void Get1IndType(ResType* type, SInt16 index)
+{
+	*type = 0;
+	const ResourceFile* file = CurrentFile();
+	if (!file || index < 1 || size_t(index) > file->map.size())
+		return;
+	auto it = file->map.begin();
+	std::advance(it, index - 1);
+	*type = it->first;
+}
+
+Handle Get1IndResource(ResType type, SInt16 index)
+{
+	ResourceFile* file = CurrentFile();
+	if (!file)
+	{
+		gLastResError = resNotFound;
+		return nullptr;
+	}
+	auto typeIt = file->map.find(type);
+	if (typeIt == file->map.end())
+		throw std::out_of_range("invalid map<K, T> key");
+	const ResourceIDMap& ids = typeIt->second;
+	if (index < 1 || size_t(index) > ids.size())
+	{
+		gLastResError = resNotFound;
+		return nullptr;
+	}
+	auto it = ids.begin();
+	std::advance(it, index - 1);
+	return GetResource(type, it->first);
+}
+
+void GetResInfo(Handle resource, SInt16* id, ResType* type, char* name)
+{
+	gLastResError = noErr;
+	const ResourceEntry* entry = resource ? GetHandleResourceLink(resource) : nullptr;
+	if (!entry)
+	{
+		gLastResError = resNotFound;
+		return;
+	}
+	if (id)
+		*id = entry->id;
+	if (type)
+		*type = entry->type;
+	if (name)
+	{
+		const size_t n = std::min<size_t>(entry->name.size(), 255);
+		std::memcpy(name, entry->name.data(), n);
+		name[n] = '\0';
+	}
+}
+
+SInt16 GetResAttrs(Handle resource)
+{
+	gLastResError = noErr;
+	const ResourceEntry* entry = resource ? GetHandleResourceLink(resource) : nullptr;
+	if (!entry)
+	{
+		gLastResError = resNotFound;
+		return 0;
+	}
+	return entry->flags;
 }
 
 }

@@ -2,6 +2,8 @@
 
 #include "Toolbox/ToolboxLayer.h"
 
+#include "Audio/Mixer.h"
+#include "Audio/SoundManager.h"
 #include "Toolbox/FileRefNums.h"
 #include "Toolbox/HostFiles.h"
 
@@ -12,11 +14,18 @@
 
 namespace Mirel {
 
+namespace {
+bool gToolboxLayerUp = false;   // between InitToolboxLayer and ShutdownToolboxLayer
+}
+
 //
 // InitToolboxLayer
 //
 void InitToolboxLayer()
 {
+	if (gToolboxLayerUp)
+		return;
+
 	// 1. Files: volume 0 anchors every path; reference number 0 stands for the System file.
 	if (!IsHostVolumeCreated())
 	{
@@ -26,8 +35,13 @@ void InitToolboxLayer()
 	}
 
 	// 2. Note-frequency table of the Sound Manager (audio).
+	FillNoteFrequencyTable();
 
 	// 3. Audio device and mixer (audio).
+	if (!cmixer::IsAudioDeviceOpen())
+		cmixer::OpenAudioDevice();
+
+	gToolboxLayerUp = true;
 }
 
 //
@@ -35,9 +49,13 @@ void InitToolboxLayer()
 //
 void ShutdownToolboxLayer()
 {
+	gToolboxLayerUp = false;
+
 	// 1. Dispose every sound channel still open (audio).
+	DisposeAllSndChannels();
 
 	// 2. Close the audio device (audio).
+	cmixer::CloseAudioDevice();
 }
 
 //

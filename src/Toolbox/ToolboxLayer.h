@@ -6,7 +6,8 @@
 namespace Mirel {
 
 // Start-up, in order: host volume 0 and the System file's reference number 0, the note-frequency
-// table, the audio device and mixer. Calling it again while the layer is up changes nothing.
+// table, the audio device and mixer. Calling it again while the layer is up changes nothing; after a
+// shutdown it starts the audio again (the host volume and its directory IDs live for the whole run).
 void InitToolboxLayer();
 
 // Shutdown: disposes every sound channel still open, then closes the audio device.

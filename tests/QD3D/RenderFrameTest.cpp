@@ -6,6 +6,7 @@
 #include "QD3D/TriMesh.h"
 #include "QD3D/View.h"
 #include "System/GameFlow.h"
+#include "Persistence/Prefs.h"
 #include "System/PendingSubsystems.h"
 #include "support/GLTestWindow.h"
 

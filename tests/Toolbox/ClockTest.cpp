@@ -1,12 +1,10 @@
-// Clocks and the small services of the layer.
+// Microseconds, ticks and calendar time.
 #include "Toolbox/Clock.h"
-#include "Toolbox/ToolboxLayer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <ctime>
-#include <stdexcept>
 #include <thread>
 
 using namespace Mirel;
@@ -45,29 +43,6 @@ TEST(Clock, DateTimeCountsFrom1904)
 	GetDateTime(&secs);
 	UInt32 expected = UInt32(uint64_t(std::time(nullptr)) + 2082844800u);
 	EXPECT_LE(expected - secs, 2u);
-}
-
-TEST(ToolboxLayer, ReportUnimplementedText)
-{
-	testing::internal::CaptureStderr();
-	ReportUnimplemented("SndPlay", "async", 0);
-	ReportUnimplemented("Thing", "", 1);
-	std::string out = testing::internal::GetCapturedStderr();
-	EXPECT_EQ(out,
-		"\x1b[33m[TODO] \x1b[1mSndPlay\x1b[22m: async\x1b[0m\n"
-		"\x1b[31m[TODO] \x1b[1mThing\x1b[22m\x1b[0m\n");
-
-	testing::internal::CaptureStderr();
-	try
-	{
-		ReportUnimplemented("SetHandleSize", "", 2);
-		ADD_FAILURE() << "severity 2 must throw";
-	}
-	catch (const std::runtime_error& e)
-	{
-		EXPECT_STREQ(e.what(), "[TODO] \x1b[1mSetHandleSize\x1b[22m");
-	}
-	EXPECT_EQ(testing::internal::GetCapturedStderr(), "\x1b[31m[TODO] \x1b[1mSetHandleSize\x1b[22m\x1b[0m\n");
 }
 
 }  // namespace

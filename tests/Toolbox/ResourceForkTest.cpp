@@ -1,9 +1,16 @@
 // Resource forks: map reading, the resource-file chain and loading, over forks made by the tools writer.
 #include "Toolbox/ResourceFork.h"
+#include "Toolbox/FileRefNums.h"
+#include "Toolbox/HostFiles.h"
+#include "Toolbox/Memory.h"
+#include "Toolbox/ToolboxLayer.h"
 #include "lib/AppleDoubleWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -168,4 +175,311 @@ TEST(ResourceMap, OverlappingReferenceListsAreRefusedInsteadOfLoadingForever)
 		fork.insert(fork.end(), ref, ref + 12);
 	}
 	EXPECT_EQ(ThrownText<std::out_of_range>(fork), "Read past end of stream!");
+}
+
+//----------------------------------------------------------------------------------------------------
+// Files: side files written by the tools library, opened through the file layer
+//----------------------------------------------------------------------------------------------------
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ResourceFiles : public ::testing::Test
+{
+protected:
+	fs::path mFolder;
+	std::vector<SInt16> mOpen;
+
+	void SetUp() override
+	{
+		InitToolboxLayer();
+		mFolder = fs::path(VERDIL_BUILD_DIR) / "test-resource-forks" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+		fs::remove_all(mFolder);
+		fs::create_directories(mFolder);
+	}
+
+	void TearDown() override
+	{
+		for (auto it = mOpen.rbegin(); it != mOpen.rend(); ++it)
+			CloseResFile(*it);
+	}
+
+	FSSpec Spec(const std::string& name) { return ToFSSpec(mFolder / name); }
+
+	// Writes "<name>.rsrc" and opens it as a resource file.
+	SInt16 WriteAndOpen(const std::string& name, const ResourceForkBuilder& fork)
+	{
+		WriteResourceSideFile(mFolder / name, fork);
+		FSSpec spec = Spec(name);
+		SInt16 refNum = FSpOpenResFile(&spec, fsRdPerm);
+		EXPECT_EQ(ResError(), noErr);
+		EXPECT_GT(refNum, 0);
+		if (refNum > 0)
+			mOpen.push_back(refNum);
+		return refNum;
+	}
+
+	void Close(SInt16 refNum)
+	{
+		CloseResFile(refNum);
+		mOpen.erase(std::find(mOpen.begin(), mOpen.end(), refNum));
+	}
+
+	// Opens a side file made of raw bytes and returns what was thrown.
+	std::string OpenFailure(const std::string& name, const ByteVector& sideFile)
+	{
+		WriteBytesToFile(SideFilePath(mFolder / name), sideFile);
+		FSSpec spec = Spec(name);
+		try
+		{
+			SInt16 refNum = FSpOpenResFile(&spec, fsRdPerm);
+			if (refNum > 0)
+				mOpen.push_back(refNum);
+			return "opened";
+		}
+		catch (const std::exception& e)
+		{
+			return e.what();
+		}
+	}
+};
+
+ByteVector HandleBytes(Handle h) { return ByteVector(*h, *h + GetHandleSize(h)); }
+
+}
+
+TEST_F(ResourceFiles, RoundTripKeepsTypesIDsNamesAttributesAndBytes)
+{
+	const ResourceForkBuilder fork = SampleFork();
+	WriteAndOpen("Sample.skeleton", fork);
+
+	for (const ResourceForkItem& item : fork.Items())
+	{
+		Handle h = GetResource(item.type, item.id);
+		ASSERT_NE(h, nullptr);
+		EXPECT_EQ(ResError(), noErr);
+		EXPECT_EQ(HandleBytes(h), item.data);
+		EXPECT_EQ(GetResAttrs(h), item.attributes);
+
+		SInt16 id = 0;
+		ResType type = 0;
+		char name[256];
+		std::memset(name, 'x', sizeof(name));
+		GetResInfo(h, &id, &type, name);
+		EXPECT_EQ(ResError(), noErr);
+		EXPECT_EQ(id, item.id);
+		EXPECT_EQ(type, item.type);
+		EXPECT_EQ(std::string(name), item.name);
+		ReleaseResource(h);
+	}
+
+	EXPECT_EQ(Count1Types(), 3);
+	EXPECT_EQ(Count1Resources(MakeResType("Bone")), 2);
+	EXPECT_EQ(Count1Resources(MakeResType("None")), 0);
+	ResType type = 1;
+	Get1IndType(&type, 2);
+	EXPECT_EQ(type, MakeResType("Hedr"));
+	Get1IndType(&type, 4);
+	EXPECT_EQ(type, 0u);
+
+	Handle second = Get1IndResource(MakeResType("Bone"), 2);	// IDs in order: -3, 1001
+	ASSERT_NE(second, nullptr);
+	EXPECT_EQ(AsString(HandleBytes(second)), "bone one");
+	ReleaseResource(second);
+	EXPECT_EQ(Get1IndResource(MakeResType("Bone"), 3), nullptr);
+	EXPECT_EQ(ResError(), resNotFound);
+	try
+	{
+		Get1IndResource(MakeResType("None"), 1);
+		ADD_FAILURE() << "no exception";
+	}
+	catch (const std::out_of_range& e)
+	{
+		EXPECT_STREQ(e.what(), "invalid map<K, T> key");
+	}
+}
+
+TEST_F(ResourceFiles, ChainSearchesTheCurrentFileThenEarlierOnes)
+{
+	ResourceForkBuilder a, b;
+	a.Add(MakeResType("Hedr"), 1, Bytes("from A"));
+	a.Add(MakeResType("Hedr"), 2, Bytes("only A"));
+	b.Add(MakeResType("Hedr"), 1, Bytes("from B"));
+	b.Add(MakeResType("Hedr"), 3, Bytes("only B"));
+	const SInt16 refA = WriteAndOpen("A.ter", a);
+	const SInt16 refB = WriteAndOpen("B.ter", b);
+	EXPECT_EQ(CurResFile(), refB);
+
+	auto Load = [](SInt16 id) {
+		Handle h = GetResource(MakeResType("Hedr"), id);
+		if (!h)
+			return std::string("null");
+		std::string s = AsString(HandleBytes(h));
+		ReleaseResource(h);
+		return s;
+	};
+	EXPECT_EQ(Load(1), "from B");
+	EXPECT_EQ(Load(2), "only A");
+	EXPECT_EQ(Load(3), "only B");
+
+	UseResFile(refA);
+	EXPECT_EQ(ResError(), noErr);
+	EXPECT_EQ(Load(1), "from A");
+	EXPECT_EQ(Load(3), "null");
+	EXPECT_EQ(ResError(), resNotFound);
+
+	// Closing the last file while current makes the one before it current.
+	UseResFile(refB);
+	Close(refB);
+	EXPECT_EQ(CurResFile(), refA);
+	EXPECT_EQ(Load(1), "from A");
+	Close(refA);
+	EXPECT_EQ(Load(1), "null");
+	EXPECT_EQ(ResError(), resNotFound);
+}
+
+TEST_F(ResourceFiles, DetachedResourcesOutliveTheirFile)
+{
+	ResourceForkBuilder fork;
+	fork.Add(MakeResType("Hedr"), 5, Bytes("kept"), "name");
+	fork.Add(MakeResType("Zero"), 0, Bytes(""));
+	const SInt16 ref = WriteAndOpen("Detach.ter", fork);
+
+	Handle empty = GetResource(MakeResType("Zero"), 0);
+	ASSERT_NE(empty, nullptr);
+	EXPECT_EQ(GetHandleSize(empty), 0);
+	ReleaseResource(empty);
+
+	Handle h = GetResource(MakeResType("Hedr"), 5);
+	ASSERT_NE(h, nullptr);
+	DetachResource(h);
+	EXPECT_EQ(ResError(), noErr);
+	Close(ref);
+	EXPECT_EQ(AsString(HandleBytes(h)), "kept");
+	SInt16 id = 0;
+	GetResInfo(h, &id, nullptr, nullptr);
+	EXPECT_EQ(ResError(), resNotFound);
+	DisposeHandle(h);
+
+	Handle plain = NewHandle(4);
+	DetachResource(plain);
+	EXPECT_EQ(ResError(), resNotFound);
+	GetResInfo(nullptr, &id, nullptr, nullptr);
+	EXPECT_EQ(ResError(), resNotFound);
+	DisposeHandle(plain);
+}
+
+TEST_F(ResourceFiles, ChainMisuseThrowsItsTexts)
+{
+	struct Case { SInt16 refNum; bool close; const char* text; };
+	const Case cases[] = {
+		{0, false, "UseResFile: Using the System file's resource fork is not implemented."},
+		{-2, false, "UseResFile: Illegal refNum"},
+		{999, false, "illegal refNum"},
+		{0, true, "CloseResFile: Closing the System file's resource fork is not implemented."},
+		{-2, true, "CloseResFile: Illegal refNum"},
+		{999, true, "illegal refNum"},
+	};
+	for (const Case& c : cases)
+	{
+		try
+		{
+			if (c.close)
+				CloseResFile(c.refNum);
+			else
+				UseResFile(c.refNum);
+			ADD_FAILURE() << c.text;
+		}
+		catch (const std::runtime_error& e)
+		{
+			EXPECT_STREQ(e.what(), c.text);
+		}
+	}
+	EXPECT_EQ(ResError(), unimpErr);	// UseResFile sets it before checking
+}
+
+TEST_F(ResourceFiles, UseResFileOfAnOpenDataForkIsRfNumErr)
+{
+	WriteBytesToFile(mFolder / "Plain.dat", Bytes("data"));
+	FSSpec spec = Spec("Plain.dat");
+	SInt16 dataRef = -1;
+	ASSERT_EQ(FSpOpenDF(&spec, fsRdPerm, &dataRef), noErr);
+	::testing::internal::CaptureStderr();
+	UseResFile(dataRef);
+	EXPECT_EQ(::testing::internal::GetCapturedStderr(), "no RF open with refNum " + std::to_string(dataRef) + "\n");
+	EXPECT_EQ(ResError(), rfNumErr);
+	FSClose(dataRef);
+}
+
+TEST_F(ResourceFiles, DamagedSideFilesFailWithTheirTextsAndHoldNoReferenceNumber)
+{
+	ByteVector wrongOffset = SampleFork().Build();
+	PokeBE32(wrongOffset, RESFORK_DATA_OFFSET_FIELD, 260);
+	ByteVector compressed = ResourceForkBuilder().Add(MakeResType("Hedr"), 1, Bytes("z"), "", kResAttr_Compressed).Build();
+	const ByteVector fork = SampleFork().Build();
+	ByteVector notAppleDouble = BuildResourceSideFile(fork);
+	notAppleDouble[3] ^= 1;
+	ByteVector truncatedEntry = BuildResourceSideFile(fork);
+	truncatedEntry.resize(truncatedEntry.size() - 10);
+
+	struct Case { const char* name; ByteVector side; const char* text; };
+	const Case cases[] = {
+		{"WrongOffset", BuildResourceSideFile(wrongOffset), "FSpOpenResFile: Unexpected data offset"},
+		{"Compressed", BuildResourceSideFile(compressed), "FSpOpenResFile: Compressed resources not supported yet"},
+		{"NoEntry2", BuildAppleDouble({{kAppleDouble_FinderInfo, ByteVector(32, 0)}, {kAppleDouble_DataFork, fork}}),
+			"Didn't find entry ID=2 in ADF"},
+		{"NoMagic", notAppleDouble, "No ADF magic"},
+		{"Empty", ByteVector(), "Read past end of stream!"},
+		{"Truncated", truncatedEntry, "Read past end of stream!"},
+	};
+
+	// A refused file must not keep a reference number: the next open gets the same number again.
+	WriteResourceSideFile(mFolder / "Good.ter", SampleFork());
+	FSSpec good = Spec("Good.ter");
+	const SInt16 first = FSpOpenResFile(&good, fsRdPerm);
+	CloseResFile(first);
+	for (const Case& c : cases)
+	{
+		EXPECT_EQ(OpenFailure(c.name, c.side), c.text) << c.name;
+		const SInt16 again = FSpOpenResFile(&good, fsRdPerm);
+		EXPECT_EQ(again, first) << c.name;
+		CloseResFile(again);
+	}
+}
+
+TEST_F(ResourceFiles, MissingFileAndWritePermissionAreResErrors)
+{
+	FSSpec missing;
+	FSMakeFSSpec(0, ToFSSpec(mFolder / "x").parID, "Missing.ter", &missing);
+	EXPECT_EQ(FSpOpenResFile(&missing, fsRdPerm), -1);
+	EXPECT_EQ(ResError(), fnfErr);
+
+	WriteResourceSideFile(mFolder / "Write.ter", SampleFork());
+	FSSpec spec = Spec("Write.ter");
+	EXPECT_EQ(FSpOpenResFile(&spec, fsRdWrPerm), -1);
+	EXPECT_EQ(ResError(), unimpErr);
+}
+
+TEST_F(ResourceFiles, ResourceRunningPastTheForkIsRefusedBeforeAllocating)
+{
+	ResourceForkBuilder b;
+	b.Add(MakeResType("Hedr"), 1, Bytes("abcd"));
+	ByteVector fork = b.Build();
+	PokeBE32(fork, RESFORK_HEADER_SIZE, 0x7FFFFFF0);	// the resource's length word
+	WriteBytesToFile(SideFilePath(mFolder / "Long.ter"), BuildResourceSideFile(fork));
+	FSSpec spec = Spec("Long.ter");
+	const SInt16 ref = FSpOpenResFile(&spec, fsRdPerm);
+	mOpen.push_back(ref);
+	const SInt32 blocksBefore = GetLiveBlockCount();
+	try
+	{
+		GetResource(MakeResType("Hedr"), 1);
+		ADD_FAILURE() << "no exception";
+	}
+	catch (const std::out_of_range& e)
+	{
+		EXPECT_STREQ(e.what(), "Read past end of stream!");
+	}
+	EXPECT_EQ(GetLiveBlockCount(), blocksBefore);
 }

@@ -338,6 +338,17 @@ void GameProcess::PressKey(const std::string& keysym, std::chrono::milliseconds 
 	KeyUp(keysym);
 }
 
+std::pair<int, int> GameProcess::WindowSize()
+{
+	if (!mDisplay || !mWindow)
+		return {0, 0};
+	XWindowAttributes attributes;
+	XSync(AsDisplay(mDisplay), False);
+	if (!XGetWindowAttributes(AsDisplay(mDisplay), mWindow, &attributes))
+		return {0, 0};
+	return {attributes.width, attributes.height};
+}
+
 void GameProcess::CloseWindow()
 {
 	if (!mDisplay || !mWindow)

@@ -61,6 +61,9 @@ public:
 	void KeyDown(const std::string& keysym);
 	void KeyUp(const std::string& keysym);
 
+	// The size of the window found by WaitForWindow, in pixels ((0, 0) when there is none).
+	std::pair<int, int> WindowSize();
+
 	// Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
 	void CloseWindow();
 
