@@ -24,8 +24,6 @@ void UpdateLevelCamera() {}
 void StartFadeEventObject(bool fadeIn) { gFadeFactor = fadeIn ? 1.0f : 0.0f; }
 
 // ---- Model groups and skeletons ----
-void InitModelGroups() {}
-void FreeAll3DMFGroups() {}
 void InitSkeletons() {}
 void FreeAllSkeletonTypes() {}
 

@@ -28,8 +28,7 @@ void UpdateLevelCamera();
 void StartFadeEventObject(bool fadeIn);                   // no event objects yet: jumps to the end value
 
 // ---- Model groups and skeletons ----
-void InitModelGroups();
-void FreeAll3DMFGroups();                                 // no model groups are loaded yet
+#include "QD3D/ModelGroups.h"
 void InitSkeletons();
 void FreeAllSkeletonTypes();                              // no skeleton types are loaded yet
 

@@ -130,6 +130,8 @@ void FreeBlock(const void* payload)
 //
 BlockHeader* ValidateHandle(Handle h)
 {
+	if (!h)
+		throw std::runtime_error("corrupted ptr/handle");
 	BlockHeader* header = HeaderOfHandle(h);
 	if (!gLiveBlocks.count(header) && WasRecentlyFreed(header))
 		throw std::runtime_error("ptr/handle double free?");
@@ -228,10 +230,11 @@ OSErr PtrToHand(const void* srcPtr, Handle* dstHndl, Size size)
 	return noErr;
 }
 
+// Overlapping ranges are copied correctly too: memmove costs nothing more here and never misbehaves.
 void BlockMove(const void* srcPtr, void* destPtr, Size byteCount)
 {
 	if (byteCount > 0)
-		std::memcpy(destPtr, srcPtr, size_t(byteCount));
+		std::memmove(destPtr, srcPtr, size_t(byteCount));
 }
 
 void SetHandleSize(Handle, Size)

@@ -119,6 +119,12 @@ TEST(Memory, ForeignPointersAreCorrupted)
 	imitation->masterPtr = fake + 32;
 	EXPECT_EQ(ThrownMessage([&] { GetPtrSize(fake + 32); }), "corrupted ptr/handle");
 	EXPECT_EQ(ThrownMessage([&] { DisposeHandle(&imitation->masterPtr); }), "corrupted ptr/handle");
+
+	// Sizes of null blocks are not asked for by the game; they are refused, never read.
+	EXPECT_EQ(ThrownMessage([] { GetPtrSize(nullptr); }), "corrupted ptr/handle");
+	EXPECT_EQ(ThrownMessage([] { GetHandleSize(nullptr); }), "corrupted ptr/handle");
+	Ptr nothing = nullptr;
+	EXPECT_EQ(ThrownMessage([&] { GetHandleSize(&nothing); }), "corrupted ptr/handle");
 }
 
 TEST(Memory, OverwrittenHeaderIsCorrupted)

@@ -4,14 +4,8 @@
 
 #include "Content.h"
 #include "lib/AiffWriter.h"
-#if __has_include("lib/TgaWriter.h")
 #include "lib/TgaWriter.h"
-#define VERDIL_HAVE_TGA_WRITER 1
-#endif
-#if __has_include("lib/ThreeDMFWriter.h")
 #include "lib/ThreeDMFWriter.h"
-#define VERDIL_HAVE_3DMF_WRITER 1
-#endif
 
 namespace Content {
 
@@ -63,7 +57,6 @@ void Output::WriteAiff(const std::string& relative, const SynthKit::Buffer& soun
 	}
 }
 
-#ifdef VERDIL_HAVE_TGA_WRITER
 void Output::WriteTga(const std::string& relative, const Image& image, bool withAlpha)
 {
 	try {
@@ -87,11 +80,6 @@ void Output::WriteGreyTga(const std::string& relative, const Image& image)
 		problems.push_back(relative + ": " + e.what());
 	}
 }
-#else
-void Output::WriteTga(const std::string&, const Image&, bool) {}
-void Output::WriteGreyTga(const std::string&, const Image&) {}
-#endif
-#ifdef VERDIL_HAVE_3DMF_WRITER
 namespace {
 ThreeDMFTexture ToWriterTexture(const ModelTexture& t)
 {
@@ -175,12 +163,5 @@ void Output::WriteModelFile(const std::string& relative, const ModelFile& file)
 		problems.push_back(relative + ": " + e.what());
 	}
 }
-#else
-void Output::WriteModelFile(const std::string& relative, const ModelFile&)
-{
-	// Until models can be written, the probe file still has to exist for the game to find the folder.
-	if (relative == "Skeletons/DoodleBug.3dmf") WriteText(relative, "3DMF");
-}
-#endif
 
 }  // namespace Content

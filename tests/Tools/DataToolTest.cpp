@@ -1,0 +1,138 @@
+// Tests of the data tool: the generated data folder passes `check`, summaries and decoding work, and broken
+// files give a message and a non-zero exit instead of a crash.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct ToolRun {
+	int exitCode = -1;
+	std::string out;
+};
+
+ToolRun RunTool(const std::string& args)
+{
+	std::string cmd = std::string(VERDIL_BUILD_DIR) + "/verdil-data " + args + " 2>&1";
+	ToolRun r;
+	FILE* p = popen(cmd.c_str(), "r");
+	if (!p) return r;
+	std::array<char, 4096> buf;
+	size_t n;
+	while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.out.append(buf.data(), n);
+	int status = pclose(p);
+	r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+	return r;
+}
+
+fs::path Data() { return fs::path(VERDIL_BUILD_DIR) / "Data"; }
+
+fs::path Scratch(const std::string& name)
+{
+	fs::path dir = fs::path(VERDIL_BUILD_DIR) / "test-scratch" / "datatool";
+	fs::create_directories(dir);
+	return dir / name;
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes)
+{
+	std::ofstream f(p, std::ios::binary);
+	f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::string ReadFile(const fs::path& p)
+{
+	std::ifstream f(p, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(f), {});
+}
+}  // namespace
+
+TEST(DataTool, GeneratedDataFolderIsComplete)
+{
+	ToolRun r = RunTool("check " + Data().string());
+	EXPECT_EQ(r.exitCode, 0) << r.out;
+	EXPECT_NE(r.out.find(" 0 problems"), std::string::npos) << r.out;
+}
+
+TEST(DataTool, CheckListsEveryMissingOrDamagedFileWithItsPath)
+{
+	fs::path copy = Scratch("DataCopy");
+	fs::remove_all(copy);
+	fs::copy(Data(), copy, fs::copy_options::recursive);
+	fs::remove(copy / "Models/WinLose.3dmf");
+	fs::remove(copy / "Images/Infobar/140.tga");
+	WriteFile(copy / "Images/Textures/128.tga", "not an image");
+	WriteFile(copy / "Models/Title.3dmf", "3DMF");
+	ToolRun r = RunTool("check " + copy.string());
+	EXPECT_EQ(r.exitCode, 1);
+	for (const char* path : {"Models/WinLose.3dmf: missing", "Images/Infobar/140.tga: missing",
+	                         "Images/Textures/128.tga: does not load", "Models/Title.3dmf: does not load"})
+		EXPECT_NE(r.out.find(path), std::string::npos) << path << "\n" << r.out;
+	fs::remove_all(copy);
+}
+
+TEST(DataTool, SummariesDescribeModelsImagesAndFonts)
+{
+	ToolRun m = RunTool("info " + (Data() / "Models/BeeHive_Models.3dmf").string());
+	ASSERT_EQ(m.exitCode, 0) << m.out;
+	EXPECT_EQ(m.out.rfind("{\"format\":\"3dmf\",\"models\":27,", 0), 0u) << m.out.substr(0, 200);
+
+	ToolRun t = RunTool("info " + (Data() / "Images/Infobar/NitroGauge.tga").string());
+	ASSERT_EQ(t.exitCode, 0) << t.out;
+	EXPECT_NE(t.out.find("\"imageType\":3,\"bpp\":8"), std::string::npos) << t.out;
+}
+
+TEST(DataTool, DecodeImageWritesRgbaOfTheReportedSize)
+{
+	fs::path out = Scratch("font.rgba");
+	ToolRun r = RunTool("decode-image " + (Data() / "Images/Textures/3000.tga").string() + " " + out.string());
+	ASSERT_EQ(r.exitCode, 0) << r.out;
+	EXPECT_EQ(r.out, "{\"width\":512,\"height\":256}\n");
+	EXPECT_EQ(fs::file_size(out), 512u * 256u * 4u);
+	// Grey atlas: converted pixels are grey with full alpha.
+	std::string px = ReadFile(out);
+	bool grey = true;
+	for (size_t i = 0; i + 3 < px.size(); i += 4)
+		grey = grey && px[i] == px[i + 1] && px[i] == px[i + 2] && static_cast<unsigned char>(px[i + 3]) == 255;
+	EXPECT_TRUE(grey);
+}
+
+TEST(DataTool, BadFilesGiveAMessageAndAFailingExit)
+{
+	struct Case {
+		const char* name;
+		std::string bytes;
+		const char* command;
+	};
+	const std::string tgaHeaderOnly("\0\0\2\0\0\0\0\0\0\0\0\0\x10\0\x10\0\x20\x20", 18);
+	const Case cases[] = {
+	    {"empty.3dmf", "", "info"},
+	    {"truncated.3dmf", std::string("3DMF\0\0\0\x10\0\1\0\6\0\0\0\0", 16), "info"},
+	    {"text.tga", "hello", "info"},
+	    {"short.tga", tgaHeaderOnly, "info"},
+	    {"bad.aiff", "FORM\0\0\0\4WAVE", "info"},
+	    {"bad.rsrc", "not a side file", "info"},
+	    {"bad.sfl", "x\n", "info"},
+	    {"unknown.xyz", "data", "info"},
+	    {"text.tga", "hello", "decode-image"},
+	    {"bad.aiff", "FORM\0\0\0\4WAVE", "decode-audio"},
+	};
+	for (const Case& c : cases) {
+		fs::path p = Scratch(c.name);
+		WriteFile(p, c.bytes);
+		std::string args = std::string(c.command) + " " + p.string();
+		if (std::string(c.command) != "info") args += " " + Scratch("out.bin").string();
+		ToolRun r = RunTool(args);
+		EXPECT_EQ(r.exitCode, 1) << c.command << " " << c.name << ": " << r.out;
+		EXPECT_NE(r.out.find(p.string()), std::string::npos) << c.name << ": " << r.out;
+	}
+	ToolRun missing = RunTool("check " + Scratch("no-such-folder").string());
+	EXPECT_EQ(missing.exitCode, 1);
+	EXPECT_EQ(RunTool("frobnicate").exitCode, 2);
+}

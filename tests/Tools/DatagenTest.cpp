@@ -1,0 +1,35 @@
+// The content generator is deterministic: a second run writes byte-identical files.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string ReadFile(const fs::path& p)
+{
+	std::ifstream f(p, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(f), {});
+}
+}  // namespace
+
+TEST(Datagen, SecondRunWritesIdenticalFiles)
+{
+	fs::path data = fs::path(VERDIL_BUILD_DIR) / "Data";
+	fs::path again = fs::path(VERDIL_BUILD_DIR) / "test-scratch" / "datagen-again";
+	fs::remove_all(again);
+	std::string cmd = std::string(VERDIL_BUILD_DIR) + "/verdil-datagen " + again.string();
+	ASSERT_EQ(std::system(cmd.c_str()), 0);
+	size_t compared = 0;
+	for (const auto& entry : fs::recursive_directory_iterator(again)) {
+		if (!entry.is_regular_file()) continue;
+		fs::path rel = fs::relative(entry.path(), again);
+		ASSERT_TRUE(fs::exists(data / rel)) << rel;
+		EXPECT_TRUE(ReadFile(entry.path()) == ReadFile(data / rel)) << rel << " differs between runs";
+		compared++;
+	}
+	EXPECT_GT(compared, 100u);
+	fs::remove_all(again);
+}

@@ -1,0 +1,78 @@
+// Data tool: shared declarations of its commands, the JSON writer and the game-reader wrappers.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace DataTool {
+
+// Minimal JSON text builder: values are appended in order; commas are inserted automatically.
+class Json {
+public:
+	Json& BeginObject();
+	Json& EndObject();
+	Json& BeginArray();
+	Json& EndArray();
+	Json& Key(const std::string& key);
+	Json& String(const std::string& value);
+	Json& Number(double value);
+	Json& Int(int64_t value);
+	Json& Bool(bool value);
+	Json& Field(const std::string& key, const std::string& value) { return Key(key).String(value); }
+	Json& Field(const std::string& key, const char* value) { return Key(key).String(value); }
+	Json& Field(const std::string& key, int64_t value) { return Key(key).Int(value); }
+	Json& Field(const std::string& key, int value) { return Key(key).Int(value); }
+	Json& Field(const std::string& key, unsigned value) { return Key(key).Int(value); }
+	Json& Field(const std::string& key, double value) { return Key(key).Number(value); }
+	Json& Field(const std::string& key, bool value) { return Key(key).Bool(value); }
+	const std::string& Text() const { return text_; }
+
+private:
+	void Separate();
+	std::string text_;
+	std::vector<bool> first_;
+	bool afterKey_ = false;
+};
+
+std::string FourCC(uint32_t code);
+
+// Runs `body` and turns every failure of the game's readers (exceptions, fatal alerts) into a message.
+// Returns true when body finished; otherwise `error` says why.
+bool Guarded(const std::function<void()>& body, std::string& error);
+
+// Sets up what the game's readers need (the host volume for file specs); safe to call repeatedly.
+void PrepareReaders();
+
+// ---- decoded forms, all through the game's readers ----
+struct DecodedImage {
+	int width = 0, height = 0;
+	int imageType = 0, bpp = 0;          // as stored in the file
+	std::vector<uint8_t> rgba;           // as ReadTGA converts it
+};
+bool DecodeImage(const std::filesystem::path& file, DecodedImage& out, std::string& error);
+// Raw pixels as stored (no conversion), for grey templates.
+bool ReadImageRaw(const std::filesystem::path& file, DecodedImage& out, std::string& error);
+
+struct DecodedSound {
+	int channels = 0;
+	double sampleRate = 0;
+	int64_t frames = 0;
+	int sampleSize = 0;
+	std::string compression;
+	int baseNote = 60;
+	int64_t loopStart = 0, loopEnd = 0;
+	std::vector<int16_t> pcm;            // interleaved, as the mixer receives it
+};
+bool DecodeSound(const std::filesystem::path& file, DecodedSound& out, bool withSamples, std::string& error);
+bool SoundReaderBuiltIn();
+
+// ---- commands ----
+int Info(const std::filesystem::path& file);
+int DecodeImageCommand(const std::filesystem::path& file, const std::filesystem::path& out);
+int DecodeAudioCommand(const std::filesystem::path& file, const std::filesystem::path& out);
+int Check(const std::filesystem::path& dataFolder);
+
+}  // namespace DataTool

@@ -1,0 +1,299 @@
+// Data tool: the JSON writer and thin wrappers around the game's own file readers.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+#include "DataTool.h"
+#include "System/Alerts.h"
+#include "Toolbox/HostFiles.h"
+#include "Toolbox/Memory.h"
+
+#if __has_include("QD3D/TGA.h")
+#include "QD3D/TGA.h"
+#define VERDIL_HAVE_TGA_READER 1
+#endif
+#if __has_include("Audio/AIFF.h")
+#include "Audio/AIFF.h"
+#include "Audio/Codecs.h"
+#define VERDIL_HAVE_AIFF_READER 1
+#endif
+
+namespace DataTool {
+
+// ---- Json ----
+
+void Json::Separate()
+{
+	if (afterKey_) {
+		afterKey_ = false;
+		return;
+	}
+	if (!first_.empty()) {
+		if (!first_.back()) text_ += ",";
+		first_.back() = false;
+	}
+}
+
+Json& Json::BeginObject()
+{
+	Separate();
+	text_ += "{";
+	first_.push_back(true);
+	return *this;
+}
+
+Json& Json::EndObject()
+{
+	text_ += "}";
+	if (!first_.empty()) first_.pop_back();
+	return *this;
+}
+
+Json& Json::BeginArray()
+{
+	Separate();
+	text_ += "[";
+	first_.push_back(true);
+	return *this;
+}
+
+Json& Json::EndArray()
+{
+	text_ += "]";
+	if (!first_.empty()) first_.pop_back();
+	return *this;
+}
+
+Json& Json::Key(const std::string& key)
+{
+	String(key);
+	text_ += ":";
+	afterKey_ = true;
+	return *this;
+}
+
+Json& Json::String(const std::string& value)
+{
+	Separate();
+	text_ += "\"";
+	for (unsigned char c : value) {
+		switch (c) {
+		case '"': text_ += "\\\""; break;
+		case '\\': text_ += "\\\\"; break;
+		case '\n': text_ += "\\n"; break;
+		case '\r': text_ += "\\r"; break;
+		case '\t': text_ += "\\t"; break;
+		default:
+			if (c < 0x20 || c >= 0x7F) {
+				char buf[8];
+				std::snprintf(buf, sizeof buf, "\\u%04x", c);
+				text_ += buf;
+			} else {
+				text_ += static_cast<char>(c);
+			}
+		}
+	}
+	text_ += "\"";
+	return *this;
+}
+
+Json& Json::Number(double value)
+{
+	Separate();
+	if (!std::isfinite(value)) {
+		text_ += "null";
+		return *this;
+	}
+	char buf[32];
+	std::snprintf(buf, sizeof buf, "%.6g", value);
+	text_ += buf;
+	return *this;
+}
+
+Json& Json::Int(int64_t value)
+{
+	Separate();
+	text_ += std::to_string(value);
+	return *this;
+}
+
+Json& Json::Bool(bool value)
+{
+	Separate();
+	text_ += value ? "true" : "false";
+	return *this;
+}
+
+std::string FourCC(uint32_t code)
+{
+	std::string s;
+	for (int shift = 24; shift >= 0; shift -= 8) {
+		char c = static_cast<char>((code >> shift) & 0xFF);
+		s += (c >= 0x20 && c < 0x7F) ? c : '?';
+	}
+	return s;
+}
+
+// ---- running the game's readers ----
+
+bool Guarded(const std::function<void()>& body, std::string& error)
+{
+	// The game's fatal alerts print to standard output; keep that stream for the tool's JSON.
+	std::fflush(stdout);
+	int saved = dup(STDOUT_FILENO);
+	if (saved >= 0) dup2(STDERR_FILENO, STDOUT_FILENO);
+	bool ok = false;
+	try {
+		body();
+		ok = true;
+	} catch (const QuitRequest&) {
+		error = "rejected by the game's reader (see the alert above)";
+	} catch (const std::exception& e) {
+		error = e.what();
+	} catch (...) {
+		error = "unknown failure";
+	}
+	std::fflush(stdout);
+	if (saved >= 0) {
+		dup2(saved, STDOUT_FILENO);
+		close(saved);
+	}
+	return ok;
+}
+
+void PrepareReaders()
+{
+	// No dialog may ever wait for a click in a command-line tool.
+	setenv("VERDIL_NO_DIALOGS", "1", 1);
+	if (!Mirel::IsHostVolumeCreated()) Mirel::CreateHostVolume();
+}
+
+#ifdef VERDIL_HAVE_TGA_READER
+namespace {
+bool ReadTgaFile(const std::filesystem::path& file, DecodedImage& out, bool convert, std::string& error)
+{
+	PrepareReaders();
+	if (!std::filesystem::is_regular_file(file)) {
+		error = "no such file";
+		return false;
+	}
+	return Guarded(
+	    [&] {
+		    Mirel::FSSpec spec = Mirel::ToFSSpec(std::filesystem::absolute(file));
+		    Mirel::Ptr pixels = nullptr;
+		    TGAHeader header{};
+		    Mirel::OSErr err = ReadTGA(&spec, &pixels, &header, convert);
+		    if (err != Mirel::noErr) throw std::runtime_error("ReadTGA failed with error " + std::to_string(err));
+		    out.width = header.width;
+		    out.height = header.height;
+		    out.imageType = header.imageType;
+		    out.bpp = header.bpp;
+		    size_t bytes = static_cast<size_t>(header.width) * header.height * (header.bpp / 8);
+		    out.rgba.assign(reinterpret_cast<uint8_t*>(pixels), reinterpret_cast<uint8_t*>(pixels) + bytes);
+		    Mirel::DisposePtr(pixels);
+	    },
+	    error);
+}
+}  // namespace
+
+bool DecodeImage(const std::filesystem::path& file, DecodedImage& out, std::string& error)
+{
+	// Report the stored type and depth, then the converted pixels.
+	DecodedImage raw;
+	if (!ReadTgaFile(file, raw, false, error)) return false;
+	if (!ReadTgaFile(file, out, true, error)) return false;
+	out.imageType = raw.imageType;
+	out.bpp = raw.bpp;
+	return true;
+}
+
+bool ReadImageRaw(const std::filesystem::path& file, DecodedImage& out, std::string& error)
+{
+	return ReadTgaFile(file, out, false, error);
+}
+#else
+bool DecodeImage(const std::filesystem::path&, DecodedImage&, std::string& error)
+{
+	error = "this build has no TGA reader";
+	return false;
+}
+bool ReadImageRaw(const std::filesystem::path&, DecodedImage&, std::string& error)
+{
+	error = "this build has no TGA reader";
+	return false;
+}
+#endif
+
+#ifdef VERDIL_HAVE_AIFF_READER
+bool SoundReaderBuiltIn() { return true; }
+
+bool DecodeSound(const std::filesystem::path& file, DecodedSound& out, bool withSamples, std::string& error)
+{
+	PrepareReaders();
+	std::ifstream in(file, std::ios::binary);
+	if (!in) {
+		error = "cannot open the file";
+		return false;
+	}
+	return Guarded(
+	    [&] {
+		    Mirel::SoundInfo info{};
+		    std::streamoff data = Mirel::ParseAIFF(in, &info);
+		    out.channels = info.nChannels;
+		    out.sampleRate = info.sampleRate;
+		    out.frames = info.nFrames;
+		    out.sampleSize = info.sampleSize;
+		    out.compression = FourCC(info.compressionType);
+		    out.baseNote = info.baseNote;
+		    out.loopStart = info.loopStart;
+		    out.loopEnd = info.loopEnd;
+		    if (!withSamples) return;
+		    if (info.nChannels < 1 || info.compressedLength < 0) throw std::runtime_error("no sample data");
+		    std::vector<uint8_t> bytes(static_cast<size_t>(info.compressedLength));
+		    in.clear();
+		    in.seekg(data);
+		    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+		    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) throw std::runtime_error("Read past end of stream!");
+		    std::vector<uint8_t> decoded;
+		    int depth = info.sampleSize;
+		    bool bigEndian = info.bigEndian != 0;
+		    if (info.isCompressed) {
+			    std::unique_ptr<Mirel::Codec> codec = Mirel::MakeCodec(info.compressionType);
+			    decoded.resize(static_cast<size_t>(info.decompressedLength));
+			    codec->Decode(info.nChannels, bytes, decoded);
+			    depth = codec->DecodedBitDepth();
+			    bigEndian = false;
+		    } else {
+			    decoded = std::move(bytes);
+		    }
+		    // What the mixer receives: 16-bit samples as signed values in host order, 8-bit ones as unsigned.
+		    if (depth == 16) {
+			    out.pcm.resize(decoded.size() / 2);
+			    for (size_t i = 0; i < out.pcm.size(); i++) {
+				    uint8_t a = decoded[2 * i], b = decoded[2 * i + 1];
+				    out.pcm[i] = static_cast<int16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+			    }
+		    } else if (depth == 8) {
+			    out.pcm.resize(decoded.size());
+			    for (size_t i = 0; i < decoded.size(); i++) out.pcm[i] = static_cast<int16_t>(decoded[i] * 256 - 32768);
+		    } else {
+			    throw std::runtime_error("unsupported sample size " + std::to_string(depth));
+		    }
+	    },
+	    error);
+}
+#else
+bool SoundReaderBuiltIn() { return false; }
+
+bool DecodeSound(const std::filesystem::path&, DecodedSound&, bool, std::string& error)
+{
+	error = "this build has no AIFF reader";
+	return false;
+}
+#endif
+
+}  // namespace DataTool
