@@ -4,6 +4,7 @@
 #include "System/Alerts.h"
 #include "Persistence/Prefs.h"
 #include "Persistence/UserFiles.h"
+#include "Skeleton/SkeletonFile.h"
 #include "System/PendingSubsystems.h"
 #include "System/StartUp.h"
 #include "Input/Input.h"
@@ -110,7 +111,7 @@ void TearDownLevel()
 	FreeSplineObjects();
 	DeleteAllObjNodes();
 	ForgetCycloramaObject();
-	FreeAllSkeletonTypes();
+	FreeAllSkeletonTypes(-1);
 	FreeSuperTileMemoryList();
 	DisposeTerrain();
 	FreeParticleGroups();

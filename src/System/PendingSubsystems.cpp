@@ -24,8 +24,6 @@ void UpdateLevelCamera() {}
 void StartFadeEventObject(bool fadeIn) { gFadeFactor = fadeIn ? 1.0f : 0.0f; }
 
 // ---- Model groups and skeletons ----
-void InitSkeletons() {}
-void FreeAllSkeletonTypes() {}
 
 // ---- Terrain, level art, splines, fences ----
 bool gDisableDrawDelay = false;

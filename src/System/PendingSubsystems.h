@@ -29,8 +29,6 @@ void StartFadeEventObject(bool fadeIn);                   // no event objects ye
 
 // ---- Model groups and skeletons ----
 #include "QD3D/ModelGroups.h"
-void InitSkeletons();
-void FreeAllSkeletonTypes();                              // no skeleton types are loaded yet
 
 // ---- Terrain, level art, splines, fences ----
 extern bool gDisableDrawDelay;

@@ -2,7 +2,9 @@
 // files give a message and a non-zero exit instead of a crash.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -135,4 +137,32 @@ TEST(DataTool, BadFilesGiveAMessageAndAFailingExit)
 	ToolRun missing = RunTool("check " + Scratch("no-such-folder").string());
 	EXPECT_EQ(missing.exitCode, 1);
 	EXPECT_EQ(RunTool("frobnicate").exitCode, 2);
+}
+
+// Looping sounds must not click at the loop point: the step from the last sample back to the first is no bigger
+// than the steps the sound makes anyway.
+TEST(DataTool, LoopingSoundsJoinWithoutAClick)
+{
+	const char* files[] = {"Audio/Main.sounds/FlyBuzz.aiff",      "Audio/Main.sounds/Shield.aiff",
+	                       "Audio/Main.sounds/LadyBugRescue.aiff", "Audio/Pond.sounds/BoatEngine.aiff",
+	                       "Audio/Forest.sounds/Helicopter.aiff",  "Audio/Forest.sounds/FireCrackle.aiff",
+	                       "Audio/AntHill.sounds/WaterLeak.aiff",  "Audio/AntHill.sounds/FireCrackle.aiff",
+	                       "Audio/MenuSong.aiff",                  "Audio/LawnSong.aiff",
+	                       "Audio/Forest.aiff",                    "Audio/HiveLevel.aiff"};
+	for (const char* f : files) {
+		fs::path out = Scratch("loop.pcm");
+		ToolRun r = RunTool("decode-audio " + (Data() / f).string() + " " + out.string());
+		ASSERT_EQ(r.exitCode, 0) << f << ": " << r.out;
+		std::string pcm = ReadFile(out);
+		ASSERT_GE(pcm.size(), 4000u) << f;
+		auto sample = [&](size_t i) {
+			return static_cast<int16_t>(static_cast<uint8_t>(pcm[2 * i]) | static_cast<uint8_t>(pcm[2 * i + 1]) << 8);
+		};
+		size_t n = pcm.size() / 2;
+		int largest = 0;
+		for (size_t i = 1; i < n; i++) largest = std::max(largest, std::abs(sample(i) - sample(i - 1)));
+		int join = std::abs(sample(0) - sample(n - 1));
+		EXPECT_LE(join, largest) << f;
+		EXPECT_GT(largest, 500) << f << " is (nearly) silent";
+	}
 }
