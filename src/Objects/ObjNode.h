@@ -13,7 +13,10 @@ struct SkeletonObj;
 struct TerrainItemEntry;
 struct SplineItemType;
 
+#ifndef VERDIL_MAX_DECOMPOSED_TRIMESHES_DEFINED
+#define VERDIL_MAX_DECOMPOSED_TRIMESHES_DEFINED
 constexpr int MAX_DECOMPOSED_TRIMESHES = 36;
+#endif
 constexpr int MAX_FLAGS_IN_OBJNODE = 4;
 
 // Object categories.
