@@ -100,12 +100,6 @@ void FreeInfobar() {}
 void AddMoney() {}
 void GetKey(int) {}
 
-// ---- Audio ----
-void InitSoundChannels() {}
-void StopAllEffectChannels() {}
-void StopSong() {}
-void ScaleSoundVolume(float) {}
-void DisposeAllSoundBanks() {}
 
 // ---- Screens ----
 void RunVersionScreen() {}

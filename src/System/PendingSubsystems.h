@@ -97,13 +97,6 @@ void FreeInfobar();
 void AddMoney();
 void GetKey(int key);
 
-// ---- Audio ----
-void InitSoundChannels();
-void StopAllEffectChannels();                             // no effects playing yet
-void StopSong();                                          // no music playing yet
-void ScaleSoundVolume(float factor);                      // no mixer yet
-void DisposeAllSoundBanks();
-
 // ---- Screens ----
 constexpr int FILESELECT_MODE_LOAD = 0;
 constexpr int FILESELECT_MODE_SAVE = 1;
