@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "QD3D/Renderer.h"
 #include "System/Alerts.h"
 #include "Toolbox/Memory.h"
 
@@ -21,19 +22,15 @@ BoundingBox gObjectGroupBoundingBoxes[MAX_3DMF_GROUPS][MAX_OBJECTS_IN_GROUP];
 // Texture upload
 //============================================================================
 
-// The GL side of a slot's textures. The upload resolves each textured mesh's glTextureName and
-// texture mode; until the renderer's upload routine is linked in, the names stay 0 and the meshes
-// keep kTextureModePending.
 static void ModelGroups_UploadTextures(Q3MetaFile* metaFile, GLuint* textureNames)
 {
-	(void) metaFile;
-	(void) textureNames;
+	Render_Load3DMFTextures(metaFile, textureNames, false);
 }
 
 static void ModelGroups_DeleteTextures(int numTextures, GLuint* textureNames)
 {
-	(void) numTextures;
-	(void) textureNames;
+	for (int i = 0; i < numTextures; i++)
+		Render_DeleteTexture(textureNames[i]);
 }
 
 //============================================================================

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "Objects/ObjNode.h"
+#include "QD3D/View.h"
 #include "System/Alerts.h"
 
 //============================================================================
@@ -493,6 +495,31 @@ float TurnHeadingToward(float heading, float want, float step)
 	}
 
 	return WrapHeading(heading);
+}
+
+float TurnObjectTowardPoint(ObjNode* object, const Point3D* fromPoint, float toX, float toZ, float turnSpeed,
+                            bool addTargetOffset)
+{
+	if (addTargetOffset)
+	{
+		toX += object->TargetOffset.x;
+		toZ += object->TargetOffset.y;
+	}
+
+	const Point3D& origin = fromPoint ? *fromPoint : object->Position;
+	if (std::fabs(origin.x - toX) < 1.0f && std::fabs(origin.z - toZ) < 1.0f)
+		return 0;
+
+	float heading = object->Rotation.y;
+	const float want = YAngleTowardPoint(heading, origin.x, origin.z, toX, toZ);
+
+	if (turnSpeed != 0)
+	{
+		heading = TurnHeadingToward(heading, want, turnSpeed * gFrameStep);
+		object->Rotation.y = heading;
+	}
+
+	return std::fabs(want - heading);
 }
 
 //============================================================================

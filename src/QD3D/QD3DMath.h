@@ -144,8 +144,15 @@ float WrapHeading(float angle);
 float YAngleTowardPoint(float currentHeading, float fromX, float fromZ, float toX, float toZ);
 
 // One frame of turning `heading` toward `want` by at most `step` the short way round; returns the
-// new heading wrapped into [0, 2 pi). Object steering is built on this.
+// new heading wrapped into [0, 2 pi).
 float TurnHeadingToward(float heading, float want, float step);
+
+// Turns the object's heading (Rotation.y) toward (toX, toZ) by at most turnSpeed radians per second,
+// from fromPoint (or the object's Position), optionally aiming at the target plus its TargetOffset.
+// Returns the angle still to turn; 0 and no change when the target is within 1 unit in x and z.
+struct ObjNode;
+float TurnObjectTowardPoint(ObjNode* object, const Point3D* fromPoint, float toX, float toZ, float turnSpeed,
+                            bool addTargetOffset);
 
 //============================================================================
 // 2D lines (ground plane)

@@ -2,11 +2,14 @@
 
 #include "QD3D/TextureFiles.h"
 
+#include <cstdio>
 #include <cstring>
 
+#include "QD3D/Renderer.h"
 #include "QD3D/TGA.h"
 #include "QD3D/ThreeDMF.h"
 #include "System/Alerts.h"
+#include "System/StartUp.h"
 #include "Toolbox/Memory.h"
 
 using namespace Mirel;
@@ -91,4 +94,20 @@ TexturePixels QD3D_PrepareTextureFile(const FSSpec* spec, uint32_t flags)
 	}
 
 	return {pixels, width, height, withAlpha};
+}
+
+GLuint QD3D_LoadTextureFile(int textureNumber, uint32_t flags)
+{
+	char path[128];
+	std::snprintf(path, sizeof(path), ":Images:Textures:%d.tga", textureNumber);
+
+	// A missing file is reported by the read below ("err == noErr").
+	FSSpec spec;
+	FSMakeFSSpec(gDataFolderSpec.vRefNum, gDataFolderSpec.parID, path, &spec);
+
+	TexturePixels texture = QD3D_PrepareTextureFile(&spec, flags);
+	GLuint name = Render_LoadTexture(texture.withAlpha ? GL_RGBA : GL_RGB, texture.width, texture.height,
+	                                 GL_RGBA, GL_UNSIGNED_BYTE, texture.pixels, flags);
+	DisposePtr(texture.pixels);
+	return name;
 }

@@ -7,6 +7,8 @@
 #include "QD3D/DataFolderFixture.h"
 #include "QD3D/FatalAlertExpect.h"
 #include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "support/GLTestWindow.h"
 #include "lib/ThreeDMFWriter.h"
 
 namespace
@@ -59,6 +61,9 @@ protected:
 
 TEST_F(ModelGroups, LoadFillsTheSlotAndFreeEmptiesIt)
 {
+	if (!GLTestWindow::Acquire())
+		GTEST_SKIP() << "no GL window";
+
 	ThreeDMFContent content = Models(3, 2);
 	std::vector<uint8_t> rgba(4 * 4 * 4, 0xFF);
 	content.textures.push_back(ThreeDMFTexture::FromRGBA(4, 4, rgba.data()));
@@ -74,6 +79,14 @@ TEST_F(ModelGroups, LoadFillsTheSlotAndFreeEmptiesIt)
 	EXPECT_EQ(model1.meshes[0]->points[0].x, 10);
 	EXPECT_EQ(model1.meshes[0]->textureIndex, 0);
 
+	// The textures were uploaded and the textured mesh resolved.
+	GLuint textureName = ((GLuint*) gObjectGroupTextures[MODEL_GROUP_SHARED1])[0];
+	EXPECT_NE(textureName, 0u);
+	EXPECT_TRUE(glIsTexture(textureName));
+	EXPECT_EQ(model1.meshes[0]->glTextureName, textureName);
+	EXPECT_EQ(model1.meshes[0]->textureMode, kTextureModeBlended);
+	EXPECT_EQ(model1.meshes[1]->glTextureName, 0u);
+
 	const BoundingBox& box = gObjectGroupBoundingBoxes[MODEL_GROUP_SHARED1][1];
 	EXPECT_EQ(box.isEmpty, 0u);
 	EXPECT_EQ(box.min.x, 10);
@@ -81,6 +94,7 @@ TEST_F(ModelGroups, LoadFillsTheSlotAndFreeEmptiesIt)
 	EXPECT_EQ(box.max.y, 2);
 
 	Free3DMFGroup(MODEL_GROUP_SHARED1);
+	EXPECT_FALSE(glIsTexture(textureName));
 	EXPECT_EQ(gNumObjectsInGroupList[MODEL_GROUP_SHARED1], 0);
 	EXPECT_EQ(gObjectGroupFile[MODEL_GROUP_SHARED1], nullptr);
 	EXPECT_EQ(gObjectGroupTextures[MODEL_GROUP_SHARED1], nullptr);

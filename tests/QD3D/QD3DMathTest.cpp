@@ -6,7 +6,9 @@
 #include <cmath>
 
 #include "QD3D/FatalAlertExpect.h"
+#include "Objects/ObjNode.h"
 #include "QD3D/QD3DMath.h"
+#include "QD3D/View.h"
 
 namespace
 {
@@ -294,4 +296,38 @@ TEST(QD3DMath, SideNormalAndMirror)
 	MirrorVector2D(&zero, &normal);
 	EXPECT_EQ(zero.x, 0);
 	EXPECT_EQ(zero.y, 0);
+}
+
+TEST(QD3DMath, TurnObjectTowardPoint)
+{
+	ObjNode node{};
+	node.Position = {0, 0, 0};
+	const float savedStep = gFrameStep;
+	gFrameStep = 0.1f; // turn speed 0.5 -> 0.05 radians this frame
+
+	// Target heading 6.2 from heading 0.1: the short way, across 0.
+	node.Rotation.y = 0.1f;
+	float remaining = TurnObjectTowardPoint(&node, nullptr, -100 * std::sin(6.2f), -100 * std::cos(6.2f), 0.5f, false);
+	EXPECT_NEAR(node.Rotation.y, 0.05f, 1e-5);
+	EXPECT_NEAR(remaining, 6.2f - 0.05f, 1e-4);
+
+	// Within one unit in x and z: nothing happens.
+	EXPECT_EQ(TurnObjectTowardPoint(&node, nullptr, 0.5f, -0.5f, 0.5f, false), 0);
+	EXPECT_NEAR(node.Rotation.y, 0.05f, 1e-6);
+
+	// The target offset and an explicit origin: from (10, 0, 0) toward (10, 0, 10) + (0, 10) -> heading pi.
+	node.TargetOffset = {0, 10};
+	Point3D from = {10, 0, 0};
+	node.Rotation.y = PI - 0.01f;
+	remaining = TurnObjectTowardPoint(&node, &from, 10, 0, 0.5f, true);
+	EXPECT_NEAR(node.Rotation.y, PI, 1e-5);
+	EXPECT_NEAR(remaining, 0, 1e-5);
+
+	// A zero turn speed only measures.
+	node.Rotation.y = 0;
+	remaining = TurnObjectTowardPoint(&node, &from, 10, 10, 0, false);
+	EXPECT_EQ(node.Rotation.y, 0);
+	EXPECT_NEAR(remaining, PI, 1e-5);
+
+	gFrameStep = savedStep;
 }

@@ -5,6 +5,8 @@
 #include "QD3D/DataFolderFixture.h"
 #include "QD3D/FatalAlertExpect.h"
 #include "QD3D/TextureFiles.h"
+#include "System/StartUp.h"
+#include "support/GLTestWindow.h"
 #include "Toolbox/Memory.h"
 #include "lib/TgaWriter.h"
 
@@ -81,4 +83,34 @@ TEST_F(TextureFiles, MissingFileIsFatal)
 {
 	Mirel::FSSpec spec = Spec(":Images:Textures:404.tga");
 	EXPECT_TRUE(FatalAssertion([&] { QD3D_PrepareTextureFile(&spec, 0); }, "err == noErr"));
+}
+
+TEST_F(TextureFiles, LoadTextureFileUploadsThePreparedImage)
+{
+	if (!GLTestWindow::Acquire())
+		GTEST_SKIP() << "no GL window";
+
+	std::vector<uint8_t> rgba(100 * 50 * 4, 0x80);
+	WriteTGAFile(Folder("Images/Textures/12.tga"), TgaFromRGBA(100, 50, rgba.data(), TGA_IMAGETYPE_RAW_RGB, 24));
+	Mirel::FSSpec saved = gDataFolderSpec;
+	std::filesystem::create_directories(root / "Skeletons");
+	gDataFolderSpec = Spec(":Skeletons");
+
+	GLuint name = QD3D_LoadTextureFile(12, kTextureFlagPowerOfTwo | kTextureFlagClampU);
+	GLint width = 0, height = 0, wrapS = 0, wrapT = 0;
+	glBindTexture(GL_TEXTURE_2D, name);
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+	glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+	glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrapS);
+	glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrapT);
+	EXPECT_NE(name, 0u);
+	EXPECT_EQ(width, 128);
+	EXPECT_EQ(height, 64);
+	EXPECT_EQ(wrapS, GL_CLAMP_TO_EDGE);
+	EXPECT_EQ(wrapT, GL_REPEAT);
+	glBindTexture(GL_TEXTURE_2D, 0);
+	glDeleteTextures(1, &name);
+
+	EXPECT_TRUE(FatalAssertion([] { QD3D_LoadTextureFile(13, 0); }, "err == noErr"));
+	gDataFolderSpec = saved;
 }
