@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "Content.h"
+#include "Creatures/Creatures.h"
 
 int main(int argc, char** argv)
 {
@@ -19,8 +20,8 @@ int main(int argc, char** argv)
 		return 1;
 	}
 
-	// The player model first: its file is the probe by which the game recognises the data folder.
-	Content::PlayerBug_Generate(out);
+	// The creatures first: the player's model is the probe by which the game recognises the data folder.
+	Content::Creatures_Generate(out);
 	// An empty mapping list: the game loads it without a warning and SDL keeps its built-in mappings.
 	out.WriteText("System/gamecontrollerdb.txt",
 	              "# Game controller mappings for SDL, one per line: GUID,name,mapping,platform:NAME,\n"
