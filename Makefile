@@ -5,7 +5,7 @@ BUILD      ?= build
 BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
 JOBS       ?= $(shell nproc)
-XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24"
+XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
 FUZZ_SECONDS ?= 30
 
 .PHONY: all deps build play test test-asan bench fuzz clean

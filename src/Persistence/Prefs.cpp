@@ -10,22 +10,7 @@ using namespace Mirel;
 
 static constexpr const char* kPrefsFileName = "Prefs";
 
-PrefsType gPrefs = DefaultPrefs();
-
-PrefsType DefaultPrefs()
-{
-	PrefsType prefs{};
-	prefs.kiddieMode = 0;
-	prefs.playerRelativeKeys = 0;
-	prefs.fullscreen = 1;
-	prefs.lowDetail = 0;
-	prefs.mouseSensitivity = DEFAULT_MOUSE_SENSITIVITY;
-	prefs.bottomBar = 1;
-	prefs.force4x3 = 0;
-	prefs.antialiasing = 0;
-	prefs.dragonflySteering = 0;
-	return prefs;
-}
+constinit PrefsType gPrefs = DefaultPrefs();
 
 void SetDefaultPrefs()
 {

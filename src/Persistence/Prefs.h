@@ -37,7 +37,10 @@ extern PrefsType gPrefs;
 void SetDefaultPrefs();
 
 // The default record (what a first run uses).
-PrefsType DefaultPrefs();
+constexpr PrefsType DefaultPrefs()
+{
+	return PrefsType{0, 0, 1, 0, DEFAULT_MOUSE_SENSITIVITY, 1, 0, 0, 0};
+}
 
 // Reads the prefs file into gPrefs. A missing, short, long or wrongly headed file leaves gPrefs as it
 // was and returns the error; callers may ignore it.

@@ -16,7 +16,8 @@ Vector3D gTransformedNormals[MAX_DECOMPOSED_NORMALS];
 struct SkinPass {
     const SkeletonObj* skeleton;
     const SkeletonDef* def;
-    TriMeshData* const* meshes;
+    Point3D* meshPoints[MAX_DECOMPOSED_TRIMESHES];      // each mesh's arrays, looked up once per pass
+    Vector3D* meshNormals[MAX_DECOMPOSED_TRIMESHES];
     Point3D boxMin;
     Point3D boxMax;
 };
@@ -60,12 +61,14 @@ void TransformJoint(SkinPass& pass, int joint, const Matrix4x4& parentMatrix)
     }
 
     const DecomposedPoint* points = def->decomposedPointList;
-    TriMeshData* const* meshes = pass.meshes;
+    Vector3D* const* meshNormals = pass.meshNormals;
     for (int i = 0; i < bone.pointCount; i++) {
         const DecomposedPoint& dp = points[bone.pointList[i]];
         for (int r = 0; r < dp.refCount; r++)
-            meshes[dp.refMesh[r]]->vertexNormals[dp.refVertex[r]] = gTransformedNormals[dp.refNormal[r]];
+            meshNormals[dp.refMesh[r]][dp.refVertex[r]] = gTransformedNormals[dp.refNormal[r]];
     }
+
+    Point3D* const* meshPoints = pass.meshPoints;
 
     for (int i = 0; i < bone.pointCount; i++) {
         const DecomposedPoint& dp = points[bone.pointList[i]];
@@ -73,7 +76,7 @@ void TransformJoint(SkinPass& pass, int joint, const Matrix4x4& parentMatrix)
         Mul3x4(m, dp.jointOffset.x, dp.jointOffset.y, dp.jointOffset.z, p);
         const Point3D pt{p[0], p[1], p[2]};
         for (int r = 0; r < dp.refCount; r++)
-            meshes[dp.refMesh[r]]->points[dp.refVertex[r]] = pt;
+            meshPoints[dp.refMesh[r]][dp.refVertex[r]] = pt;
 
         if (pt.x < pass.boxMin.x) pass.boxMin.x = pt.x;
         if (pt.y < pass.boxMin.y) pass.boxMin.y = pt.y;
@@ -104,7 +107,10 @@ void Skeleton_SkinMeshes(const SkeletonObj* skeleton, const Matrix4x4& base, Tri
     SkinPass pass;
     pass.skeleton = skeleton;
     pass.def = skeletonDef;
-    pass.meshes = meshes;
+    for (int i = 0; i < numMeshes; i++) {
+        pass.meshPoints[i] = meshes[i]->points;
+        pass.meshNormals[i] = meshes[i]->vertexNormals;
+    }
     pass.boxMin = Point3D{10000000.0f, 10000000.0f, 10000000.0f};
     pass.boxMax = Point3D{-10000000.0f, -10000000.0f, -10000000.0f};
 

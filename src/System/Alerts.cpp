@@ -4,8 +4,10 @@
 // its sequence is part of the game's behaviour and must stay bit-exact.
 #include "System/Alerts.h"
 
+#include "Audio/Sound.h"
 #include "Input/Input.h"
 #include "System/GameFlow.h"
+#include "Skeleton/SkeletonFile.h"
 #include "System/PendingSubsystems.h"
 #include "System/StartUp.h"
 #include "Toolbox/Memory.h"
@@ -87,11 +89,13 @@ void ShutdownAndQuit()
 {
 	if (!gShutdownTeardownDone)
 	{
-		FadeOutScreen(true);
+		// Marked before the fade: the fade pumps events, and a second close or quit event arriving
+		// during it must not start the teardown again from inside the first one.
 		gShutdownTeardownDone = true;
+		FadeOutScreen(true);
 		DeleteAllObjNodes();
 		FreeAll3DMFGroups();
-		FreeAllSkeletonTypes();
+		FreeAllSkeletonTypes(-1);
 		QD3D_FreeShards();
 		if (gGameView)
 			QD3D_DisposeWindowSetup(&gGameView);

@@ -1,9 +1,11 @@
 // The game shell, the level sequence, level set-up and the per-frame level loop.
 #include "System/GameFlow.h"
 
+#include "Audio/Sound.h"
 #include "System/Alerts.h"
 #include "Persistence/Prefs.h"
 #include "Persistence/UserFiles.h"
+#include "Skeleton/SkeletonFile.h"
 #include "System/PendingSubsystems.h"
 #include "System/StartUp.h"
 #include "Input/Input.h"
@@ -110,7 +112,7 @@ void TearDownLevel()
 	FreeSplineObjects();
 	DeleteAllObjNodes();
 	ForgetCycloramaObject();
-	FreeAllSkeletonTypes();
+	FreeAllSkeletonTypes(-1);
 	FreeSuperTileMemoryList();
 	DisposeTerrain();
 	FreeParticleGroups();

@@ -153,3 +153,10 @@ TEST(ApplyFrictionXZ, ComponentsMoveTowardZeroWithoutCrossing)
 		EXPECT_FLOAT_EQ(v.z, c.out.z);
 	}
 }
+
+TEST(ShutdownAndQuit, AlwaysEndsInQuitRequest)
+{
+	// The teardown runs once; later calls only stop sound and the context, then throw again.
+	EXPECT_THROW(ShutdownAndQuit(), QuitRequest);
+	EXPECT_THROW(ShutdownAndQuit(), QuitRequest);
+}

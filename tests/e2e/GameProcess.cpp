@@ -125,16 +125,31 @@ std::filesystem::path BuildDirectory()
 #endif
 }
 
+// One connection for the whole test process, opened on first use and kept: when the last client of
+// an X server disconnects, the server resets and refuses connections for a moment, so opening and
+// closing connections between steps would make the next step fail at random.
+Display* SharedDisplay()
+{
+	static Display* display = nullptr;
+	if (!display)
+	{
+		const char* name = std::getenv("DISPLAY");
+		if (!name || !*name)
+			return nullptr;
+		XSetErrorHandler(IgnoreXError);
+		for (int attempt = 0; attempt < 100 && !display; attempt++)  // up to 2 s across a server reset
+		{
+			display = XOpenDisplay(nullptr);
+			if (!display)
+				std::this_thread::sleep_for(kPollInterval);
+		}
+	}
+	return display;
+}
+
 bool HaveDisplay()
 {
-	const char* name = std::getenv("DISPLAY");
-	if (!name || !*name)
-		return false;
-	Display* display = XOpenDisplay(nullptr);
-	if (!display)
-		return false;
-	XCloseDisplay(display);
-	return true;
+	return SharedDisplay() != nullptr;
 }
 
 //---------------------------------------------------------------------------------------------
@@ -215,8 +230,6 @@ GameProcess::~GameProcess()
 {
 	if (mPid > 0 && !mFinished)
 		Kill();
-	if (mDisplay)
-		XCloseDisplay(AsDisplay(mDisplay));
 	std::error_code error;
 	std::filesystem::remove_all(mOutputFolder, error);
 }
@@ -250,18 +263,26 @@ void GameProcess::Kill()
 	mResult.exitCode = -1;
 }
 
+std::string GameProcess::Describe()
+{
+	std::ostringstream text;
+	if (IsRunning())
+		text << "game still running";
+	else
+		text << "game ended with exit code " << mResult.exitCode << " signal " << mResult.signal;
+	text << (mDisplay ? "" : ", no X display connection") << "; stderr:\n" << StderrSoFar();
+	return text.str();
+}
+
 std::string GameProcess::StdoutSoFar() const { return ReadWholeFile(mOutputFolder / "stdout"); }
 std::string GameProcess::StderrSoFar() const { return ReadWholeFile(mOutputFolder / "stderr"); }
 
 bool GameProcess::WaitForWindow(const std::string& title, std::chrono::milliseconds timeout)
 {
 	if (!mDisplay)
-	{
-		XSetErrorHandler(IgnoreXError);
-		mDisplay = XOpenDisplay(nullptr);
-		if (!mDisplay)
-			return false;
-	}
+		mDisplay = SharedDisplay();
+	if (!mDisplay)
+		return false;
 	Display* display = AsDisplay(mDisplay);
 	const auto deadline = std::chrono::steady_clock::now() + timeout;
 	while (std::chrono::steady_clock::now() < deadline && IsRunning())
@@ -307,7 +328,7 @@ void GameProcess::FocusWindow()
 void GameProcess::KeyDown(const std::string& keysym)
 {
 	if (!mDisplay)
-		mDisplay = XOpenDisplay(nullptr);
+		mDisplay = SharedDisplay();
 	if (!mDisplay)
 		return;
 	FocusWindow();

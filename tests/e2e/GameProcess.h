@@ -74,6 +74,9 @@ public:
 	// Waits for the process to end; kills it after the timeout. Collects the output.
 	GameResult Wait(std::chrono::milliseconds timeout = 30s);
 
+	// A one-line account of the process for failure messages: running or its exit, and its stderr.
+	std::string Describe();
+
 	std::string StdoutSoFar() const;
 	std::string StderrSoFar() const;
 

@@ -51,7 +51,7 @@ TEST_F(StartUp, DataFolderInTheWorkingDirectoryIsFound)
 	options.executable = folder.Path() / "verdil";
 	options.workingDirectory = BuildDirectory();  // holds Data
 	GameProcess game(options);
-	ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.StderrSoFar();
+	ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
 	const GameResult result = game.CloseWindowAndWait();
 	EXPECT_EQ(result.exitCode, 0) << result.err;
 }
@@ -83,7 +83,7 @@ TEST_F(StartUp, MissingFullscreenSizeIsAFatalAssertionWithCodeZero)
 TEST_F(StartUp, WindowStaysUpUntilClosedThenExitsWithCodeZero)
 {
 	GameProcess game(GameOptions{});
-	ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.StderrSoFar();
+	ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
 
 	std::this_thread::sleep_for(500ms);
 	EXPECT_TRUE(game.IsRunning());

@@ -367,23 +367,33 @@ KitModel Dandelion()
 
 KitModel Toadstool(Color cap, Color spots, uint32_t seed, float height, float radius)
 {
-	KitMesh stem = Lit(MeshKit::Lathe({{0, 0}, {radius * 0.3f, 0}, {radius * 0.25f, height * 0.8f}, {0, height * 0.8f}}, 12),
+	float capHeight = radius * 0.6f;
+	float stemTop = height - capHeight;
+	KitMesh stem = Lit(MeshKit::Lathe({{0, 0}, {radius * 0.32f, 0}, {radius * 0.25f, stemTop * 0.6f}, {radius * 0.3f, stemTop + 10}, {0, stemTop + 10}}, 12),
 	                   Rgb(240, 235, 215));
-	KitMesh top = Ellipsoid({radius, height * 0.35f, radius}, 18, 8);
-	MeshKit::Transform(top, Xform::Translate(0, height * 0.72f, 0));
+	std::vector<Vec2> profile;
+	for (int i = 0; i <= 8; i++) {
+		float a = kPi / 2 * i / 8;
+		profile.push_back({radius * std::cos(a), stemTop + capHeight * std::sin(a)});
+	}
+	profile.insert(profile.begin(), Vec2{radius * 0.25f, stemTop - capHeight * 0.1f});
+	profile.insert(profile.begin(), Vec2{0, stemTop - capHeight * 0.1f});
+	profile.back().u = 0;
+	KitMesh top = MeshKit::Lathe(profile, 20);
 	top.colors.resize(top.points.size());
 	MeshKit::Rng rng(seed);
 	std::vector<Vec3> dots;
 	for (int i = 0; i < 9; i++) {
-		float a = rng.Range(0, 2 * kPi), e = rng.Range(0.2f, 1.2f);
+		float a = rng.Range(0, 2 * kPi), e = rng.Range(0.25f, 1.2f);
 		dots.push_back(MeshKit::Normalize({std::cos(a) * std::cos(e), std::sin(e), std::sin(a) * std::cos(e)}));
 	}
 	for (size_t i = 0; i < top.points.size(); i++) {
-		Vec3 d = MeshKit::Normalize(top.points[i] - Vec3{0, height * 0.72f, 0});
+		Vec3 p = top.points[i] - Vec3{0, stemTop, 0};
+		Vec3 d = MeshKit::Normalize({p.x / radius, p.y / capHeight, p.z / radius});
 		bool spot = false;
 		for (Vec3 s : dots)
 			if (MeshKit::Dot(d, s) > 0.95f) spot = true;
-		top.colors[i] = spot ? spots : cap;
+		top.colors[i] = p.y < capHeight * 0.02f ? Rgb(235, 220, 190) : spot ? spots : cap;
 	}
 	BakeLightOnColors(top);
 	return Model("toadstool", {stem, top});
@@ -407,7 +417,7 @@ KitModel FlowerPot()
 KitModel TallFlower()
 {
 	KitMesh stem = Lit(Capsule({0, 0, 0}, {0, 3500, 0}, 45, 8), Rgb(80, 150, 60));
-	KitMesh bloom = Flower(267, 8, Rgb(250, 230, 60), Rgb(140, 80, 30));
+	KitMesh bloom = Flower(520, 10, Rgb(250, 230, 60), Rgb(140, 80, 30));
 	MeshKit::Transform(bloom, Xform::RotateX(-0.6f).Then(Xform::Translate(0, 3600, -60)));
 	BakeLightOnColors(bloom, 0.7f);
 	KitMesh leaf = MeshKit::Blade(260, 900, 300, 5);

@@ -36,8 +36,8 @@ KitModel KeyModel(int k)
 	KitMesh studs;
 	for (int i = 0; i <= k; i++) {
 		KitMesh s = Sphere(3.5f, 8, 6);
-		float a = kPi / 2 + (i - k / 2.0f) * 0.45f;
-		MeshKit::Transform(s, Xform::Translate(16 * std::cos(a), 79, -5));
+		// Studs along the shaft, below the teeth.
+		MeshKit::Transform(s, Xform::Translate(0, 50.0f + i * 8, -5));
 		if (studs.points.empty())
 			studs = s;
 		else
@@ -335,34 +335,36 @@ KitModel BeeNest(ModelFile& file)
 
 KitModel Thorn(bool variant)
 {
-	// A curved bramble: stem rising 458, leaning over z -400..+215, with thorns.
-	KitMesh stem;
-	Vec3 prev = {0, 0, 150};
-	KitMesh thorns;
-	for (int i = 1; i <= 10; i++) {
-		float t = i / 10.0f;
-		Vec3 p = {variant ? 40 * std::sin(t * 3) : 0, 458 * std::sin(t * kPi * 0.6f) / std::sin(kPi * 0.6f), 150 - 520 * t};
-		KitMesh seg = Capsule(prev, p, 18 * (1 - t * 0.6f), 8);
-		if (stem.points.empty())
-			stem = seg;
-		else
-			MeshKit::Merge(stem, seg);
-		for (int k = 0; k < 2; k++) {
-			float a = i * 1.7f + k * kPi;
-			Vec3 dir = {std::cos(a), 0.5f, std::sin(a)};
-			KitMesh c = Cone(7, 34, 6);
-			// Point the thorn along dir.
-			float yaw = std::atan2(dir.x, dir.z);
-			MeshKit::Transform(c, Xform::RotateX(kPi / 2 - 0.4f).Then(Xform::RotateY(yaw)).Then(Xform::Translate(p.x, p.y, p.z)));
-			if (thorns.points.empty())
-				thorns = c;
+	// A bramble cane rising to 458 and arching over toward -z (z from +215 to -400), studded with thorns;
+	// the second kind forks into two canes.
+	KitMesh stem, thorns;
+	auto cane = [&](float side, float reach, float top, float radius, uint32_t seed) {
+		MeshKit::Rng rng(seed);
+		Vec3 prev = {0, 0, 200};
+		for (int i = 1; i <= 12; i++) {
+			float t = i / 12.0f;
+			Vec3 p = {side * 60 * std::sin(t * kPi), top * std::sin(t * kPi * 0.75f) / std::sin(kPi * 0.75f), 200 - reach * t};
+			KitMesh seg = Capsule(prev, p, radius * (1 - t * 0.6f), 8);
+			if (stem.points.empty())
+				stem = seg;
 			else
-				MeshKit::Merge(thorns, c);
+				MeshKit::Merge(stem, seg);
+			for (int k = 0; k < 3; k++) {
+				float a = rng.Range(0, 2 * kPi);
+				KitMesh c = Cone(radius * 0.45f, radius * 2.2f, 6);
+				MeshKit::Transform(c, Xform::Translate(0, radius * 0.5f, 0).Then(Xform::RotateX(kPi / 2 - 0.5f)).Then(Xform::RotateY(a)).Then(Xform::Translate(p.x, p.y, p.z)));
+				if (thorns.points.empty())
+					thorns = c;
+				else
+					MeshKit::Merge(thorns, c);
+			}
+			prev = p;
 		}
-		prev = p;
-	}
-	stem.diffuse = Rgb(90, 110, 50);
-	thorns.diffuse = Rgb(200, 190, 150);
+	};
+	cane(0, 600, 458, 26, 80);
+	if (variant) cane(1, 420, 330, 20, 81);
+	stem.diffuse = Rgb(100, 60, 70);
+	thorns.diffuse = Rgb(220, 200, 160);
 	return Model(variant ? "thorn B" : "thorn A", {stem, thorns});
 }
 

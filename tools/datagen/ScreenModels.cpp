@@ -19,6 +19,13 @@ using MeshKit::Rod;
 using MeshKit::Sphere;
 constexpr float kPi = 3.14159265358979f;
 
+// Screen cameras look along -z: models built with their fronts toward -z are turned to face the camera.
+KitModel FacingCamera(KitModel m)
+{
+	for (KitMesh& mesh : m.meshes) MeshKit::Transform(mesh, Xform::RotateY(kPi));
+	return m;
+}
+
 KitMesh Painted(KitMesh m, Color c)
 {
 	m.diffuse = c;
@@ -33,7 +40,7 @@ KitModel LetterModel(char c, float height, Color face, Color back)
 	MeshKit::Transform(front, Xform::Translate(-w / 2, 0, 0));
 	front.diffuse = face;
 	KitMesh shadow = Glyph3D(c, height, height * 0.1f);
-	MeshKit::Transform(shadow, Xform::Translate(-w / 2 + height * 0.03f, -height * 0.03f, height * 0.14f));
+	MeshKit::Transform(shadow, Xform::Translate(-w / 2 + height * 0.03f, -height * 0.03f, -height * 0.14f));
 	shadow.diffuse = back;
 	return Model(std::string("letter ") + c, {front, shadow});
 }
@@ -43,7 +50,7 @@ KitModel WordModel(const std::string& word, float height, Color face, Color back
 	KitMesh front = Word3D(word, height, height * 0.2f);
 	front.diffuse = face;
 	KitMesh shadow = Word3D(word, height, height * 0.1f);
-	MeshKit::Transform(shadow, Xform::Translate(height * 0.03f, -height * 0.03f, height * 0.13f));
+	MeshKit::Transform(shadow, Xform::Translate(height * 0.03f, -height * 0.03f, -height * 0.13f));
 	shadow.diffuse = back;
 	return Model(word, {front, shadow});
 }
@@ -58,7 +65,7 @@ KitModel ZefrinEmblem()
 	KitMesh bolt = MeshKit::Extrude({{-40, 70}, {35, 70}, {-10, 5}, {40, 5}, {-35, -75}, {0, -15}, {-45, -15}}, 22);
 	bolt.diffuse = Rgb(255, 220, 60);
 	KitMesh disc = MeshKit::Cylinder(78, 8, 40, true);
-	MeshKit::Transform(disc, Xform::RotateX(kPi / 2).Then(Xform::Translate(0, 0, 14)));
+	MeshKit::Transform(disc, Xform::RotateX(kPi / 2).Then(Xform::Translate(0, 0, -22)));
 	disc.diffuse = Rgb(30, 40, 80);
 	return Model("logo emblem", {ring, bolt, disc});
 }
@@ -88,7 +95,7 @@ KitModel HelpIcon()
 	MeshKit::Transform(q, Xform::Translate(-16.7f, -25, 0));
 	q.diffuse = Rgb(250, 220, 60);
 	KitMesh bubble = Cylinder(34, 6, 28, true);
-	MeshKit::Transform(bubble, Xform::RotateX(kPi / 2).Then(Xform::Translate(0, 0, 9)));
+	MeshKit::Transform(bubble, Xform::RotateX(kPi / 2).Then(Xform::Translate(0, 0, -15)));
 	bubble.diffuse = Rgb(60, 120, 220);
 	return Model("help icon", {q, bubble});
 }
@@ -205,7 +212,7 @@ KitModel ScorePlaque(ModelFile& file)
 	KitMesh board = Box({-160, -30, -6}, {160, 30, 6});
 	MeshKit::MapBoxProjection(board, 1.0f / 320);
 	board.texture = file.AddTexture(TextureKit::Wood(64, 620, false));
-	KitMesh rim = Box({-168, -36, 0}, {168, 36, 8});
+	KitMesh rim = Box({-168, -36, -8}, {168, 36, 0});
 	rim.diffuse = Rgb(250, 210, 60);
 	return Model("score plaque", {board, rim});
 }
@@ -248,7 +255,7 @@ KitModel BigIcon(KitModel m, float size)
 
 KitModel SaveIcon()
 {
-	KitModel disk = RestoreIcon();
+	KitModel disk = FacingCamera(RestoreIcon());
 	// Replace the arrow with a downward "store" arrow.
 	disk.meshes[3] = MeshKit::Extrude({{-6, 0}, {6, 0}, {6, 12}, {14, 12}, {0, 26}, {-14, 12}, {-6, 12}}, 6);
 	MeshKit::Transform(disk.meshes[3], Xform::RotateZ(kPi).Then(Xform::Translate(0, 10, -9)));
@@ -259,7 +266,7 @@ KitModel SaveIcon()
 
 KitModel DontSaveIcon()
 {
-	KitModel disk = RestoreIcon();
+	KitModel disk = FacingCamera(RestoreIcon());
 	disk.meshes[3] = Capsule({-24, -24, -10}, {24, 24, -10}, 5, 8);
 	MeshKit::Merge(disk.meshes[3], Capsule({-24, 24, -10}, {24, -24, -10}, 5, 8));
 	disk.meshes[3].diffuse = Rgb(230, 70, 30);
@@ -468,10 +475,10 @@ void ScreenModels_Generate(Output& out)
 		f.models.resize(kMainMenu_Count);
 		f.models[kMainMenu_Help] = HelpIcon();
 		f.models[kMainMenu_Backdrop] = MenuBackdrop(f);
-		f.models[kMainMenu_HighScores] = TrophyIcon();
-		f.models[kMainMenu_NewGame] = NewGameIcon();
-		f.models[kMainMenu_Quit] = QuitIcon();
-		f.models[kMainMenu_Restore] = RestoreIcon();
+		f.models[kMainMenu_HighScores] = FacingCamera(TrophyIcon());
+		f.models[kMainMenu_NewGame] = FacingCamera(NewGameIcon());
+		f.models[kMainMenu_Quit] = FacingCamera(QuitIcon());
+		f.models[kMainMenu_Restore] = FacingCamera(RestoreIcon());
 		f.models[kMainMenu_Settings] = SettingsIcon();
 		out.WriteModelFile("Models/MainMenu.3dmf", f);
 	}
@@ -479,8 +486,8 @@ void ScreenModels_Generate(Output& out)
 		ModelFile f;
 		f.models.resize(kBonus_Count);
 		f.models[kBonus_Title] = WordModel("BONUS", 50, Rgb(250, 210, 60), Rgb(120, 60, 20));
-		f.models[kBonus_SaveSlotEmpty] = SaveSlotIcon(false);
-		f.models[kBonus_SaveSlotUsed] = SaveSlotIcon(true);
+		f.models[kBonus_SaveSlotEmpty] = FacingCamera(SaveSlotIcon(false));
+		f.models[kBonus_SaveSlotUsed] = FacingCamera(SaveSlotIcon(true));
 		f.models[kBonus_LadyBugBadge] = LadyBugBadge();
 		f.models[kBonus_ScorePlaque] = ScorePlaque(f);
 		f.models[kBonus_Arrow] = ArrowPointer();
@@ -491,13 +498,13 @@ void ScreenModels_Generate(Output& out)
 		f.models[kBonus_Decoration] = Sunburst();
 		f.models[kBonus_TotalTitle] = WordModel("TOTAL", 40, Rgb(250, 210, 60), Rgb(120, 60, 20));
 		KitModel total = WordModel("TOTAL", 24, Rgb(255, 255, 255), Rgb(60, 60, 120));
-		KitMesh plate = Box({-80, -12, 6}, {80, 36, 12});
+		KitMesh plate = Box({-80, -12, -12}, {80, 36, -6});
 		plate.diffuse = Rgb(60, 120, 220);
 		total.meshes.push_back(plate);
 		total.name = "bonus total";
 		f.models[kBonus_Total] = total;
-		f.models[kBonus_Save] = SaveIcon();
-		f.models[kBonus_DontSave] = DontSaveIcon();
+		f.models[kBonus_Save] = FacingCamera(SaveIcon());
+		f.models[kBonus_DontSave] = FacingCamera(DontSaveIcon());
 		// Tally icons: big models shown at small scales (0.05 and 0.1).
 		KitModel berries = Model("counter A", {Painted(Sphere(110, 14, 10), Rgb(70, 90, 220)),
 		                                       Painted(Moved(Sphere(90, 12, 8), Xform::Translate(-110, -60, 30)), Rgb(80, 100, 230)),
@@ -547,14 +554,14 @@ void ScreenModels_Generate(Output& out)
 		f.models.resize(kHighScores_Count);
 		f.models[kHighScores_Table] = ScoreTable(f);
 		f.models[kHighScores_Cursor] = Cursor();
-		f.models[kHighScores_Trophy] = BigIcon(TrophyIcon(), 120);
+		f.models[kHighScores_Trophy] = FacingCamera(BigIcon(TrophyIcon(), 120));
 		out.WriteModelFile("Models/HighScores.3dmf", f);
 	}
 	{
 		ModelFile f;
 		f.models.resize(kWinLose_Count);
-		f.models[kWinLose_LoseThrone] = LoseThrone(f);
-		f.models[kWinLose_WinThrone] = WinThrone(f);
+		f.models[kWinLose_LoseThrone] = FacingCamera(LoseThrone(f));
+		f.models[kWinLose_WinThrone] = FacingCamera(WinThrone(f));
 		out.WriteModelFile("Models/WinLose.3dmf", f);
 	}
 }

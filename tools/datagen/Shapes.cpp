@@ -142,18 +142,16 @@ KitMesh GrassClump(float height, float spread, int blades, uint32_t seed)
 
 KitMesh CloverLeaf(float size)
 {
-	// Heart-shaped leaflet pointing along +x, lying in x-z.
+	// Heart-shaped leaflet lying in x-z: its point at the origin (where it meets the stem), its lobes out along +x.
 	std::vector<Vec2> outline;
 	for (int i = 0; i < 24; i++) {
 		float t = 2 * kPi * i / 24;
 		float x = 16 * std::pow(std::sin(t), 3.0f);
 		float y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
-		outline.push_back({-y / 17 * size, x / 17 * size});
+		outline.push_back({(y + 17) / 29 * size, x / 20 * size});
 	}
 	KitMesh leaf = MeshKit::Extrude(outline, size * 0.06f);
-	Vec3 lo, hi;
-	MeshKit::Bounds(leaf, lo, hi);
-	MeshKit::Transform(leaf, Xform::Translate(-lo.x, 0, 0).Then(Xform::RotateX(-kPi / 2)));
+	MeshKit::Transform(leaf, Xform::RotateX(kPi / 2));
 	return leaf;
 }
 

@@ -181,10 +181,12 @@ Buffer BoatEngine()
 	Osc a{Wave::Saw};
 	Svf f;
 	f.q = 0.6f;
-	Buffer b = Make(1.0f, [&](float t, size_t) {
+	// Two periods of one second; the second, with the filter settled, loops exactly.
+	Buffer b = Make(2.0f, [&](float t, size_t) {
 		float putt = 0.6f + 0.4f * std::sin(2 * kPi * 20 * t);
 		return f.Step(a.Step(70 + 3 * std::sin(2 * kPi * 1 * t)), 500).low * putt;
 	});
+	b.erase(b.begin(), b.begin() + kSampleRate);
 	return b;
 }
 
@@ -217,11 +219,14 @@ Buffer Helicopter()
 	// Wing chop at 24 per second: whole cycles in the loop.
 	Noise n(22);
 	Svf f;
-	return Make(1.0f, [&](float t, size_t) {
+	// The crossfaded tail lies exactly one second (24 chops) after the head it is folded onto.
+	Buffer b = Make(1.1f, [&](float t, size_t) {
 		float phase = std::fmod(t * 24, 1.0f);
 		float chop = std::exp(-phase * 8);
 		return f.Step(n.Next(), 700).low * chop * 2.0f + std::sin(2 * kPi * 96 * t) * 0.15f;
 	});
+	MakeLoopable(b, 0.1f);
+	return b;
 }
 
 Buffer Plasmaburst()

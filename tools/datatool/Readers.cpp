@@ -12,15 +12,9 @@
 #include "Toolbox/HostFiles.h"
 #include "Toolbox/Memory.h"
 
-#if __has_include("QD3D/TGA.h")
 #include "QD3D/TGA.h"
-#define VERDIL_HAVE_TGA_READER 1
-#endif
-#if __has_include("Audio/AIFF.h")
 #include "Audio/AIFF.h"
 #include "Audio/Codecs.h"
-#define VERDIL_HAVE_AIFF_READER 1
-#endif
 
 namespace DataTool {
 
@@ -172,7 +166,6 @@ void PrepareReaders()
 	if (!Mirel::IsHostVolumeCreated()) Mirel::CreateHostVolume();
 }
 
-#ifdef VERDIL_HAVE_TGA_READER
 namespace {
 bool ReadTgaFile(const std::filesystem::path& file, DecodedImage& out, bool convert, std::string& error)
 {
@@ -215,20 +208,7 @@ bool ReadImageRaw(const std::filesystem::path& file, DecodedImage& out, std::str
 {
 	return ReadTgaFile(file, out, false, error);
 }
-#else
-bool DecodeImage(const std::filesystem::path&, DecodedImage&, std::string& error)
-{
-	error = "this build has no TGA reader";
-	return false;
-}
-bool ReadImageRaw(const std::filesystem::path&, DecodedImage&, std::string& error)
-{
-	error = "this build has no TGA reader";
-	return false;
-}
-#endif
 
-#ifdef VERDIL_HAVE_AIFF_READER
 bool SoundReaderBuiltIn() { return true; }
 
 bool DecodeSound(const std::filesystem::path& file, DecodedSound& out, bool withSamples, std::string& error)
@@ -286,14 +266,5 @@ bool DecodeSound(const std::filesystem::path& file, DecodedSound& out, bool with
 	    },
 	    error);
 }
-#else
-bool SoundReaderBuiltIn() { return false; }
-
-bool DecodeSound(const std::filesystem::path&, DecodedSound&, bool, std::string& error)
-{
-	error = "this build has no AIFF reader";
-	return false;
-}
-#endif
 
 }  // namespace DataTool
