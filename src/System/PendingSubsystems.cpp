@@ -171,31 +171,3 @@ void StopAllEffectChannels() {}
 void StopSong() {}
 void ScaleSoundVolume(float) {}
 void DisposeAllSoundBanks() {}
-
-// ---- Screens ----
-void RunVersionScreen() {}
-void DoZefrinLogo() {}
-
-void RunTitleScreen()
-{
-	for (;;)
-	{
-		PollInput();
-		QD3D_DrawScene(nullptr, nullptr);
-		UpdateFrameTiming();
-		PumpEvents();
-		SDL_Delay(10);
-	}
-}
-
-bool RunMainMenu() { return true; }
-void RunSettingsScreen() {}
-bool DoLevelSelect() { return false; }
-void DoPaused() {}
-void RunLevelIntro() {}
-void RunBonusScreen() {}
-int FileSelect(int) { return -1; }
-void LoadHighScores(int32_t) {}
-void RunWinScreen() {}
-void RunLoseScreen() {}
-void RunModelViewer() {}
