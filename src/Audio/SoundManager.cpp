@@ -81,9 +81,14 @@ private:
     size_t position = 0;
 };
 
+// The channel's implementation, or null for anything that is not an open channel (never dereferences a
+// pointer that is not in the list, so a disposed channel is refused rather than touched).
 ChannelImpl* Impl(SndChannelPtr chan)
 {
-    return chan ? chan->channelImpl : nullptr;
+    if (!chan) return nullptr;
+    for (ChannelImpl* impl = gChannelHead; impl; impl = impl->next)
+        if (impl->sndChannel == chan) return impl;
+    return nullptr;
 }
 
 int32_t ClampLength(int64_t length)
@@ -414,6 +419,18 @@ void InstallSoundInChannel(SndChannelPtr chan, const char* header, bool copy)
     impl->source.Play();
 }
 
+Handle LoadSoundFileAsSndHandle(SInt16 refNum)
+{
+    std::string name = GetForkSpec(refNum).name;
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    auto endsWith = [&](const char* suffix) {
+        const size_t n = std::strlen(suffix);
+        return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
+    };
+    if (!endsWith(".AIFF") && !endsWith(".AIFC") && !endsWith(".AIF")) return nullptr;
+    return LoadAIFFAsSndHandle(GetStream(refNum));
+}
+
 OSErr SndStartFilePlay(SndChannelPtr chan, SInt16 fRefNum, SInt16 resNum, SInt32 /*bufferSize*/, void* /*theBuffer*/,
                        void* theSelection, FilePlayCompletionProcPtr theCompletion, Boolean async)
 {
@@ -422,15 +439,8 @@ OSErr SndStartFilePlay(SndChannelPtr chan, SInt16 fRefNum, SInt16 resNum, SInt32
     if (!impl) return async ? OSErr(badChannel) : OSErr(unimpErr);
     if (theSelection) return unimpErr;
 
-    std::string name = GetForkSpec(fRefNum).name;
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    auto endsWith = [&](const char* suffix) {
-        const size_t n = std::strlen(suffix);
-        return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
-    };
-    if (!endsWith(".AIFF") && !endsWith(".AIFC") && !endsWith(".AIF")) return badFileFormat;
-
-    Handle sound = LoadAIFFAsSndHandle(GetStream(fRefNum));
+    Handle sound = LoadSoundFileAsSndHandle(fRefNum);
+    if (!sound) return badFileFormat;
     try {
         SInt32 offset = 0;
         if (GetSoundHeaderOffset(sound, &offset) != noErr || offset != kMirelSoundHeaderOffset)

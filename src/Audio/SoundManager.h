@@ -129,6 +129,10 @@ UInt32 SndSoundManagerVersion();
 OSErr GetDefaultOutputVolume(SInt32* level);
 OSErr SetDefaultOutputVolume(SInt32 level);
 
+// Reads a whole sound file from an open fork, chosen by the file's extension (".AIFF", ".AIFC", ".AIF" in any
+// letter case), into the layer's own sound format; null for any other kind of file.
+Handle LoadSoundFileAsSndHandle(SInt16 refNum);
+
 // Disposes every channel still open (ShutdownToolboxLayer).
 void DisposeAllSndChannels();
 int GetSndChannelCount();

@@ -59,7 +59,7 @@ void MakeFileObjects(int slot)
 // The slot icon breaks apart and the slot's objects go.
 void ShatterSlotIcon(int slot)
 {
-	Screen_PlayEffectParms(EFFECT_SHATTER, kShatterNote, kShatterVolume);
+	Screen_PlayEffectParms(EFFECT_POP, kShatterNote, kShatterVolume);
 	Screen_DeleteItemsWithSortKey(SlotSortKey(slot));
 	Screen_DeletePickTargetsWithSortKey(SlotSortKey(slot));
 }

@@ -12,8 +12,6 @@
 #include <cstdio>
 #include <cstring>
 
-bool gNameEntryActive = false;
-
 namespace {
 
 constexpr float kCameraScrollSpeed = 45.0f;
@@ -197,7 +195,7 @@ void EnterHighScoreName(int32_t score, NameEntry* entry)
 		gLetterItems[i] = Screen_AddText(" ", {kLetterSpacing * (float(i) - 5.0f), 0, 0}, kLetterScale, kEntryColor, 0);
 	gCursorItem = Screen_AddModel(1, 1, {kLetterSpacing * -5.0f, -14, 0}, 1.0f, 0);
 
-	gNameEntryActive = true;
+	gHighScoreNameEntryActive = true;
 	ClearAllInputs();
 	NameEntryRepeat repeat = {0, 0};
 	float time = 0;
@@ -214,7 +212,7 @@ void EnterHighScoreName(int32_t score, NameEntry* entry)
 			code = NewlyTypedCharacter();
 
 		if (code && HandleNameEntryKey(entry, code))
-			Screen_PlayEffect(EFFECT_BADSELECT);
+			Screen_PlayEffect(EFFECT_SELECT);
 		ShowNameEntry(*entry);
 
 		gScreenCamera.from.y = 50.0f * std::sin(time);
@@ -225,7 +223,7 @@ void EnterHighScoreName(int32_t score, NameEntry* entry)
 	Screen_DeleteAllItems();
 	DeleteAllObjNodes();
 	gCursorItem = nullptr;
-	gNameEntryActive = false;
+	gHighScoreNameEntryActive = false;
 }
 
 //---------------------------------------------------------------------------------------------

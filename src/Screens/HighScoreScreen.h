@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-extern bool gNameEntryActive;
-
 // The name being typed: 11 characters, initially spaces, and a cursor 0..10.
 struct NameEntry
 {

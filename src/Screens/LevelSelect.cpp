@@ -138,7 +138,7 @@ void DoPaused()
 		else if (stick.y > -kStickThreshold && stick.y < kStickThreshold)
 			stickArmed = true;
 		if (entry != before && entry != PAUSE_NONE)
-			Screen_PlayEffect(EFFECT_BADSELECT);
+			Screen_PlayEffect(EFFECT_SELECT);
 
 		if (GetKeyState(kKey_SwivelCameraLeft) || GetKeyState(kKey_SwivelCameraRight) || GetKeyState(kKey_ZoomIn) ||
 			GetKeyState(kKey_ZoomOut))

@@ -318,13 +318,19 @@ void Screen_UpdateCamera() {}
 //---------------------------------------------------------------------------------------------
 // Sound, models and skeletons
 //---------------------------------------------------------------------------------------------
-void Screen_PlaySong(int, bool) {}
+void Screen_PlaySong(int song, bool loop) { PlaySong(song, loop); }
 void Screen_StopSong() { StopSong(); }
-bool Screen_IsSongPlaying() { return false; }
-void Screen_PlayEffect(int) {}
-void Screen_PlayEffectParms(int, int, float) {}
-void Screen_LoadSoundBank(int) {}
-void Screen_DisposeSoundBank(int) {}
+bool Screen_IsSongPlaying() { return IsSongPlaying(); }
+void Screen_PlayEffect(int effect) { PlayEffect(effect); }
+
+void Screen_PlayEffectParms(int effect, int note, float volume)
+{
+	const uint32_t v = uint32_t(float(FULL_CHANNEL_VOLUME) * volume);
+	PlayEffect_Parms(effect, v, v, note);
+}
+
+void Screen_LoadSoundBank(int bank) { LoadSoundBank(bank); }
+void Screen_DisposeSoundBank(int bank) { DisposeSoundBank(bank); }
 void Screen_LoadModelFile(const char*, int) {}
 void Screen_FreeModelGroup(int) {}
 void Screen_FreeAllModelGroups() {}

@@ -7,6 +7,7 @@
 // or the index of a live pick target.
 #pragma once
 
+#include "Audio/Sound.h"
 #include "QD3D/QD3DMath.h"
 #include "Skeleton/SkeletonDef.h"
 
@@ -136,25 +137,9 @@ void Screen_PlayEffectParms(int effect, int note, float volume);
 void Screen_LoadSoundBank(int bank);
 void Screen_DisposeSoundBank(int bank);
 
-// Songs and effects the screens use.
-enum
-{
-	SONG_MENU = 0,
-	SONG_ZEFRIN = 3,
-	SONG_HIGHSCORES = 4,
-	SONG_WIN = 10,
-	SONG_LOSE = 11,
-};
-enum
-{
-	EFFECT_BADSELECT = 0,
-	EFFECT_SHATTER = 4,
-	EFFECT_BELL = 41,
-	EFFECT_CLICK = 42,
-};
 constexpr int NOTE_DEFAULT = 60;
-constexpr int SOUND_BANK_MENU = 0;
-constexpr int SOUND_BANK_MENU_EXTRA = 7;
+constexpr int SOUND_BANK_MENU = SOUND_BANK_MAIN;
+constexpr int SOUND_BANK_MENU_EXTRA = SOUND_BANK_BONUS;
 
 // ---- Model groups and skeletons the screens load ----
 void Screen_LoadModelFile(const char* colonPath, int group);

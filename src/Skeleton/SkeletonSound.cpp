@@ -1,8 +1,31 @@
 // The sounds that skeleton animation events play.
 #include "Skeleton/SkeletonSound.h"
 
+#include "Audio/Sound.h"
+#include "System/Alerts.h"
+
+// The player's position belongs to the player code, which defines it; until a player exists in the build,
+// this stand-in (the origin) is what a kick sound is placed at.
+extern Point3D gPlayerPosition;
+__attribute__((weak)) Point3D gPlayerPosition = {0, 0, 0};
+
+static_assert(EFFECT_KICK == 8 && EFFECT_WATERBUG == 20, "animation sound events name effects 8 and 20");
+
+namespace {
+constexpr int kWaterbugNote = 60;
+constexpr float kWaterbugVolume = 0.15f;
+}
+
 void Skeleton_PlayEventSound(int value, const Point3D& objectPosition)
 {
-    (void)value;
-    (void)objectPosition;
+    switch (value) {
+    case 0:
+        PlayEffect3D(EFFECT_KICK, &gPlayerPosition);
+        break;
+    case 1:
+        PlayEffect3DWithParms(EFFECT_WATERBUG, &objectPosition, kWaterbugNote + int(RandomU32() & 3), kWaterbugVolume);
+        break;
+    default:
+        break;
+    }
 }

@@ -4,6 +4,7 @@
 // its sequence is part of the game's behaviour and must stay bit-exact.
 #include "System/Alerts.h"
 
+#include "Audio/Sound.h"
 #include "Input/Input.h"
 #include "System/GameFlow.h"
 #include "Skeleton/SkeletonFile.h"

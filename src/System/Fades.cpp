@@ -1,6 +1,7 @@
 // Screen fades: the blocking fade to black and the non-blocking fade carried by an event object.
 #include "System/GameFlow.h"
 
+#include "Audio/Sound.h"
 #include "Input/Input.h"
 #include "System/PendingSubsystems.h"
 

@@ -1,6 +1,7 @@
 // The game shell, the level sequence, level set-up and the per-frame level loop.
 #include "System/GameFlow.h"
 
+#include "Audio/Sound.h"
 #include "System/Alerts.h"
 #include "Persistence/Prefs.h"
 #include "Persistence/UserFiles.h"

@@ -4,6 +4,7 @@
 #include "Input/Input.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
+#include "QD3D/TextMesh.h"
 #include "System/StartUp.h"
 
 #include <SDL.h>
@@ -11,70 +12,8 @@
 #include <GL/gl.h>
 
 
-// ---- Renderer and view ----
-float gFrameStep = 1.0f / 9.0f;
-float gFrameRate = 9.0f;
-int32_t gDebugMode = 0;
-
-namespace {
-SDL_GLContext gPendingGLContext = nullptr;
-uint64_t gPendingPreviousCounter = 0;
-}  // namespace
-
-void UpdateFrameTiming()
-{
-	const uint64_t frequency = SDL_GetPerformanceFrequency();
-	const uint64_t now = SDL_GetPerformanceCounter();
-	float rate = 9.0f;
-	if (gPendingPreviousCounter != 0 && now != gPendingPreviousCounter)
-		rate = float(double(frequency) / double(now - gPendingPreviousCounter));
-	if (rate > 500.0f)
-		rate = 500.0f;
-	if (rate < 9.0f)
-		rate = 9.0f;
-	gPendingPreviousCounter = now;
-	gFrameRate = rate;
-	gFrameStep = 1.0f / rate;
-}
-
-void QD3D_DrawScene(ViewSetup*, ViewDrawRoutine)
-{
-	if (!gMainWindow || !gPendingGLContext)
-		return;
-	SDL_GL_MakeCurrent(gMainWindow, gPendingGLContext);
-	glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-	glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-	SDL_GL_SwapWindow(gMainWindow);
-}
-
-ViewSetup* QD3D_GetActiveView() { return gGameView; }
-void QD3D_SetupDefaultWindow(ViewSetup** view) { if (view) *view = nullptr; }
-void QD3D_DisposeWindowSetup(ViewSetup** view) { if (view) *view = nullptr; }
+// ---- Level view (game flow) ----
 void CreateLevelView(const LevelViewSettings&, ViewSetup** view) { if (view) *view = nullptr; }
-
-void Render_CreateContext()
-{
-	if (gPendingGLContext)
-		return;
-	gPendingGLContext = SDL_GL_CreateContext(gMainWindow);
-	GAME_ASSERT_MESSAGE(gPendingGLContext, "gGLContext");
-	SDL_GL_SetSwapInterval(gLaunchOptions.vsyncMode);
-}
-
-void Render_DeleteContext()
-{
-	if (gPendingGLContext)
-		SDL_GL_DeleteContext(gPendingGLContext);
-	gPendingGLContext = nullptr;
-}
-
-void Render_FreeFadeOverlay() {}
-void QD3D_CreateShards() {}
-void QD3D_MoveShards() {}
-void QD3D_FreeShards() {}
-void FreeLensFlares() {}
-void UpdateDebugOverlay() {}
-void DebugOverlay_NextMode() { gDebugMode = (gDebugMode + 1) % 6; }
 
 // ---- Level camera ----
 float gCamOrbitSpeed = 0;
@@ -82,10 +21,6 @@ void StartLevelCamera() {}
 void UpdateLevelCamera() {}
 
 // ---- Objects ----
-void InitObjectList() {}
-void DeleteAllObjNodes() {}
-void MoveAllObjects() {}
-void DrawAllObjects(ViewSetup*) {}
 void StartFadeEventObject(bool fadeIn) { gFadeFactor = fadeIn ? 1.0f : 0.0f; }
 
 // ---- Model groups and skeletons ----
@@ -164,10 +99,3 @@ void RefreshInfobar() { gInfobarUpdateBits = 0; }
 void FreeInfobar() {}
 void AddMoney() {}
 void GetKey(int) {}
-
-// ---- Audio ----
-void InitSoundChannels() {}
-void StopAllEffectChannels() {}
-void StopSong() {}
-void ScaleSoundVolume(float) {}
-void DisposeAllSoundBanks() {}

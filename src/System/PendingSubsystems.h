@@ -5,30 +5,19 @@
 
 #include <cstdint>
 
+#include "Objects/ObjectNodes.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/Renderer.h"
+#include "QD3D/View.h"
+#include "System/DebugOverlay.h"
+
 struct ObjNode;
 struct ViewSetup;
 struct LevelViewSettings;
 using ViewDrawRoutine = void (*)(ViewSetup*);
 
-// ---- Renderer and view ----
-extern float gFrameStep;                                  // seconds per frame, 1/9 until measured
-extern float gFrameRate;
-void UpdateFrameTiming();                                 // measures the frame with SDL's counter
-void QD3D_DrawScene(ViewSetup* view, ViewDrawRoutine draw);  // clears and swaps the window
-ViewSetup* QD3D_GetActiveView();                          // the one live view, or null
-void QD3D_SetupDefaultWindow(ViewSetup** view);           // QD3D_DefaultViewDef + QD3D_SetupWindow; stays null
-void QD3D_DisposeWindowSetup(ViewSetup** view);           // forgets the view
+// ---- Level view (game flow) ----
 void CreateLevelView(const LevelViewSettings& settings, ViewSetup** view);  // level ViewDef + QD3D_SetupWindow; stays null
-void Render_CreateContext();                              // plain SDL GL context on the game window
-void Render_DeleteContext();                              // deletes that context
-void Render_FreeFadeOverlay();                            // no fade overlay yet
-void QD3D_CreateShards();                                 // no shard system yet
-void QD3D_MoveShards();
-void QD3D_FreeShards();
-void FreeLensFlares();
-extern int32_t gDebugMode;
-void UpdateDebugOverlay();                                // no overlay yet
-void DebugOverlay_NextMode();                             // cycles gDebugMode 0..5
 
 // ---- Level camera ----
 extern float gCamOrbitSpeed;
@@ -36,11 +25,6 @@ void StartLevelCamera();
 void UpdateLevelCamera();
 
 // ---- Objects ----
-constexpr uint32_t STATUS_BIT_DISTANCEFADE = 0x80000;
-void InitObjectList();
-void DeleteAllObjNodes();                                 // no objects exist yet
-void MoveAllObjects();
-void DrawAllObjects(ViewSetup* view);                     // nothing to draw
 void StartFadeEventObject(bool fadeIn);                   // no event objects yet: jumps to the end value
 
 // ---- Model groups and skeletons ----
@@ -112,10 +96,3 @@ void RefreshInfobar();                                    // clears the update b
 void FreeInfobar();
 void AddMoney();
 void GetKey(int key);
-
-// ---- Audio ----
-void InitSoundChannels();
-void StopAllEffectChannels();                             // no effects playing yet
-void StopSong();                                          // no music playing yet
-void ScaleSoundVolume(float factor);                      // no mixer yet
-void DisposeAllSoundBanks();

@@ -382,3 +382,20 @@ TEST_F(AnimTest, MeshesInWorldSpaceLeavesTheJointMatricesToGameCode)
     EXPECT_FLOAT_EQ(s->jointTransforms[0].value[3][1], 2.0f);
     EXPECT_FLOAT_EQ(s->animClock, 0.5f);
 }
+
+TEST_F(AnimTest, SoundEventsStaySilentWhileMutedAndForUnknownValues)
+{
+    // No sound bank is loaded here: an effect that reached the mixer would end in a fatal alert.
+    TestSkeleton sk(1, 1);
+    AddRamp(sk, 0);
+    sk.AddEvent(0, 0, kAnimEventSound, 0);
+    sk.AddEvent(0, 0, kAnimEventSound, 1);
+    sk.AddEvent(0, 1, kAnimEventSound, 9);
+    auto s = MakeTestSkeletonObj(sk);
+    SetSkeletonAnim(s.get(), 0);
+    gMuteSkeletonSounds = true;
+    Animate(s.get());
+    gMuteSkeletonSounds = false;
+    Animate(s.get(), 1.0f / 30.0f);
+    EXPECT_EQ(s->nextEvent, 3);
+}

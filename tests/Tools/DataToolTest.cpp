@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <cstring>
 #include <sys/wait.h>
+
+#include "lib/AppleDoubleWriter.h"
 
 namespace fs = std::filesystem;
 
@@ -165,4 +168,51 @@ TEST(DataTool, LoopingSoundsJoinWithoutAClick)
 		EXPECT_LE(join, largest) << f;
 		EXPECT_GT(largest, 500) << f << " is (nearly) silent";
 	}
+}
+
+namespace {
+ByteVector Be(std::initializer_list<int> bytes) { return ByteVector(bytes.begin(), bytes.end()); }
+}  // namespace
+
+TEST(DataTool, SummarisesSkeletonAndPlayfieldForks)
+{
+	// A skeleton fork: version 272, one animation, two joints (root and a child), three decomposed points.
+	ResourceForkBuilder skeleton;
+	skeleton.Add(MakeResType("Hedr"), 1000, Be({0x01, 0x10, 0, 1, 0, 2, 0, 0}));
+	ByteVector root(84, 0), child(84, 0);
+	root[0] = root[1] = root[2] = root[3] = 0xFF;  // parent -1
+	skeleton.Add(MakeResType("Bone"), 1000, root).Add(MakeResType("Bone"), 1001, child);
+	skeleton.Add(MakeResType("RelP"), 1000, ByteVector(36, 0));
+	ByteVector head(36, 0);
+	head[0] = 4;
+	std::memcpy(&head[1], "Walk", 4);
+	skeleton.Add(MakeResType("AnHd"), 1000, head);
+	skeleton.Add(MakeResType("NumK"), 1000, Be({3, 2}));
+	skeleton.Add(MakeResType("Evnt"), 1000, Be({0, 30, 1, 0}));
+	fs::path skel = Scratch("Test.skeleton");
+	WriteResourceSideFile(skel, skeleton);
+	ToolRun s = RunTool("info " + SideFilePath(skel).string());
+	ASSERT_EQ(s.exitCode, 0) << s.out;
+	EXPECT_NE(s.out.find("\"skeleton\":{\"version\":272,\"animations\":1,\"joints\":2,\"decomposedPoints\":3,"
+	                     "\"jointParents\":[-1,0],\"animationList\":[{\"index\":0,\"name\":\"Walk\",\"keyframes\":5,"
+	                     "\"events\":1}]}"),
+	          std::string::npos)
+	    << s.out;
+
+	// A playfield fork: 40 x 30 tiles, two items of type 0 and 39.
+	ResourceForkBuilder playfield;
+	ByteVector hedr(44, 0);
+	hedr[7] = 2;    // items
+	hedr[11] = 40;  // width
+	hedr[15] = 30;  // depth
+	playfield.Add(MakeResType("Hedr"), 1000, hedr);
+	playfield.Add(MakeResType("Timg"), 1000, ByteVector(2048, 0));
+	playfield.Add(MakeResType("Itms"), 1000, Be({0, 10, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20, 0, 20, 0, 39, 0, 0, 0, 0, 0, 0}));
+	fs::path ter = Scratch("Test.ter");
+	WriteResourceSideFile(ter, playfield);
+	ToolRun p = RunTool("info " + SideFilePath(ter).string());
+	ASSERT_EQ(p.exitCode, 0) << p.out;
+	EXPECT_NE(p.out.find("\"widthTiles\":40,\"depthTiles\":30"), std::string::npos) << p.out;
+	EXPECT_NE(p.out.find("\"itemsByType\":{\"0\":1,\"39\":1}"), std::string::npos) << p.out;
+	EXPECT_NE(p.out.find("\"ceiling\":false"), std::string::npos) << p.out;
 }

@@ -82,6 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     setenv("VERDIL_NO_DIALOGS", "1", 1);
     Mirel::InitToolboxLayer();
     InitSkeletons();
+    gMuteSkeletonSounds = true;     // the sounds themselves are the mixer's business
     char pattern[] = "/tmp/verdil-fuzz-skeleton-XXXXXX";
     if (!mkdtemp(pattern))
         std::abort();

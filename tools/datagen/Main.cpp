@@ -1,5 +1,7 @@
 // Content generator: writes the whole Data folder from code. Every run with the same sources writes the same bytes.
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "Content.h"
@@ -19,20 +21,30 @@ int main(int argc, char** argv)
 		return 1;
 	}
 
+	// VERDIL_DATAGEN_TIMES=1 prints how long each content area takes (to keep the build fast).
+	const bool showTimes = std::getenv("VERDIL_DATAGEN_TIMES") != nullptr;
+	auto step = [&](const char* name, void (*generate)(Content::Output&)) {
+		auto start = std::chrono::steady_clock::now();
+		generate(out);
+		if (showTimes)
+			std::fprintf(stderr, "verdil-datagen: %-14s %6.2f s\n", name,
+			             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+	};
+
 	// The player model first: its file is the probe by which the game recognises the data folder.
-	Content::PlayerBug_Generate(out);
+	step("player bug", Content::PlayerBug_Generate);
 	// An empty mapping list: the game loads it without a warning and SDL keeps its built-in mappings.
 	out.WriteText("System/gamecontrollerdb.txt",
 	              "# Game controller mappings for SDL, one per line: GUID,name,mapping,platform:NAME,\n"
 	              "# This file holds no mappings of its own; SDL's built-in ones apply.\n");
-	Content::Font_Generate(out);
-	Content::Textures_Generate(out);
-	Content::Infobar_Generate(out);
-	Content::GlobalModels_Generate(out);
-	Content::LevelModels_Generate(out);
-	Content::ScreenModels_Generate(out);
-	Content::Sounds_Generate(out);
-	Content::Songs_Generate(out);
+	step("font", Content::Font_Generate);
+	step("textures", Content::Textures_Generate);
+	step("infobar", Content::Infobar_Generate);
+	step("global models", Content::GlobalModels_Generate);
+	step("level models", Content::LevelModels_Generate);
+	step("screen models", Content::ScreenModels_Generate);
+	step("sounds", Content::Sounds_Generate);
+	step("songs", Content::Songs_Generate);
 	Content::Font_Close();
 
 	for (const std::string& p : out.problems) std::fprintf(stderr, "verdil-datagen: %s\n", p.c_str());

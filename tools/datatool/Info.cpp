@@ -1,5 +1,7 @@
 // Data tool: `info` (a JSON summary of one file) and the two decode commands.
 #include <algorithm>
+#include <cstring>
+#include <map>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -8,6 +10,7 @@
 #include "QD3D/ThreeDMF.h"
 #include "Toolbox/AppleDouble.h"
 #include "Toolbox/ResourceFork.h"
+#include "Toolbox/StructPack.h"
 
 #if __has_include("QD3D/TextMesh.h")
 #include "QD3D/TextMesh.h"
@@ -75,6 +78,98 @@ bool Summarise3DMF(const std::filesystem::path& file, Json& j, std::string& erro
 	    error);
 }
 
+constexpr uint32_t Res(const char (&code)[5])
+{
+	return (uint32_t(uint8_t(code[0])) << 24) | (uint32_t(uint8_t(code[1])) << 16) | (uint32_t(uint8_t(code[2])) << 8) |
+	       uint32_t(uint8_t(code[3]));
+}
+
+// The bytes of one resource, or empty when the fork has no such resource.
+std::vector<uint8_t> LoadResource(std::istream& in, const Mirel::ResourceTypeMap& map, uint32_t type, int16_t id)
+{
+	auto t = map.find(type);
+	if (t == map.end()) return {};
+	auto r = t->second.find(id);
+	if (r == t->second.end()) return {};
+	std::vector<uint8_t> bytes(r->second.size);
+	in.clear();
+	in.seekg(r->second.dataPosition);
+	Mirel::ReadExact(in, bytes.data(), bytes.size());
+	return bytes;
+}
+
+size_t Count(const Mirel::ResourceTypeMap& map, uint32_t type)
+{
+	auto t = map.find(type);
+	return t == map.end() ? 0 : t->second.size();
+}
+
+// Skeleton forks: header, joints, animations with their keyframe and event counts, decomposed points.
+void SummariseSkeleton(std::istream& in, const Mirel::ResourceTypeMap& map, Json& j)
+{
+	std::vector<uint8_t> hedr = LoadResource(in, map, Res("Hedr"), 1000);
+	if (hedr.size() < 8) throw std::runtime_error("skeleton header 'Hedr' 1000 is missing or short");
+	Mirel::SwapStructFields(">4h", hedr.data());
+	int16_t h[4];
+	std::memcpy(h, hedr.data(), 8);
+	j.Key("skeleton").BeginObject().Field("version", static_cast<int>(h[0])).Field("animations", static_cast<int>(h[1]))
+	    .Field("joints", static_cast<int>(h[2]));
+	std::vector<uint8_t> relp = LoadResource(in, map, Res("RelP"), 1000);
+	j.Field("decomposedPoints", static_cast<int64_t>(relp.size() / 12));
+	j.Key("jointParents").BeginArray();
+	for (int b = 0; b < h[2]; b++) {
+		std::vector<uint8_t> bone = LoadResource(in, map, Res("Bone"), static_cast<int16_t>(1000 + b));
+		if (bone.size() < 4) {
+			j.String("missing");
+			continue;
+		}
+		int32_t parent = static_cast<int32_t>(uint32_t(bone[0]) << 24 | uint32_t(bone[1]) << 16 | uint32_t(bone[2]) << 8 | bone[3]);
+		j.Int(parent);
+	}
+	j.EndArray().Key("animationList").BeginArray();
+	for (int a = 0; a < h[1]; a++) {
+		std::vector<uint8_t> head = LoadResource(in, map, Res("AnHd"), static_cast<int16_t>(1000 + a));
+		std::vector<uint8_t> numk = LoadResource(in, map, Res("NumK"), static_cast<int16_t>(1000 + a));
+		std::vector<uint8_t> evnt = LoadResource(in, map, Res("Evnt"), static_cast<int16_t>(1000 + a));
+		j.BeginObject().Field("index", a);
+		if (head.size() >= 33) {
+			size_t len = std::min<size_t>(head[0], 32);
+			j.Field("name", std::string(reinterpret_cast<const char*>(head.data() + 1), len));
+		}
+		int keys = 0;
+		for (uint8_t k : numk) keys += k;
+		j.Field("keyframes", keys).Field("events", static_cast<int64_t>(evnt.size() / 4)).EndObject();
+	}
+	j.EndArray().EndObject();
+}
+
+// Playfield forks: size, tiles, items by type, splines, fences, ceiling.
+void SummarisePlayfield(std::istream& in, const Mirel::ResourceTypeMap& map, Json& j)
+{
+	std::vector<uint8_t> hedr = LoadResource(in, map, Res("Hedr"), 1000);
+	if (hedr.size() != 44) throw std::runtime_error("playfield header 'Hedr' 1000 is missing or not 44 bytes");
+	Mirel::SwapStructFields(">I5i3f2i", hedr.data());
+	int32_t v[11];
+	std::memcpy(v, hedr.data(), 44);
+	float heightScale;
+	std::memcpy(&heightScale, hedr.data() + 24, 4);
+	j.Key("playfield").BeginObject()
+	    .Field("items", static_cast<int64_t>(v[1]))
+	    .Field("widthTiles", static_cast<int64_t>(v[2]))
+	    .Field("depthTiles", static_cast<int64_t>(v[3]))
+	    .Field("textureTiles", static_cast<int64_t>(v[5]))
+	    .Field("heightScale", static_cast<double>(heightScale))
+	    .Field("splines", static_cast<int64_t>(v[9]))
+	    .Field("fences", static_cast<int64_t>(v[10]))
+	    .Field("ceiling", Count(map, Res("Layr")) > 1);
+	std::vector<uint8_t> items = LoadResource(in, map, Res("Itms"), 1000);
+	std::map<int, int> byType;
+	for (size_t i = 0; i + 12 <= items.size(); i += 12) byType[items[i + 4] << 8 | items[i + 5]]++;
+	j.Key("itemsByType").BeginObject();
+	for (auto [type, n] : byType) j.Field(std::to_string(type), n);
+	j.EndObject().EndObject();
+}
+
 bool SummariseResourceFork(const std::filesystem::path& file, Json& j, std::string& error)
 {
 	std::ifstream in(file, std::ios::binary);
@@ -82,6 +177,10 @@ bool SummariseResourceFork(const std::filesystem::path& file, Json& j, std::stri
 		error = "cannot open the file";
 		return false;
 	}
+	std::string name = file.filename().string();
+	auto ends = [&](const std::string& suffix) {
+		return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+	};
 	return Guarded(
 	    [&] {
 		    Mirel::SeekToAppleDoubleResourceFork(in);
@@ -96,7 +195,12 @@ bool SummariseResourceFork(const std::filesystem::path& file, Json& j, std::stri
 			    }
 			    j.EndArray().EndObject();
 		    }
-		    j.EndArray().EndObject();
+		    j.EndArray();
+		    if (ends(".skeleton.rsrc") || (Count(map, Res("Bone")) && Count(map, Res("Hedr"))))
+			    SummariseSkeleton(in, map, j);
+		    else if (ends(".ter.rsrc") || (Count(map, Res("Timg")) && Count(map, Res("Hedr"))))
+			    SummarisePlayfield(in, map, j);
+		    j.EndObject();
 	    },
 	    error);
 }

@@ -59,7 +59,10 @@ float Adsr::At(float t, float hold) const
 
 Svf::Out Svf::Step(float in, float cutoffHz)
 {
-	float f = 2 * std::sin(kPi * std::clamp(cutoffHz, 10.0f, kSampleRate * 0.2f) / kSampleRate);
+	// 2 sin(x) by its Taylor series (x stays below 0.63, where the error is under 1e-4): no sin() per sample.
+	float x = kPi * std::clamp(cutoffHz, 10.0f, kSampleRate * 0.2f) / kSampleRate;
+	float x2 = x * x;
+	float f = 2 * x * (1 - x2 / 6 * (1 - x2 / 20));
 	low += f * band;
 	float high = in - low - q * band;
 	band += f * high;
@@ -71,8 +74,11 @@ Svf::Out Svf::Step(float in, float cutoffHz)
 
 float OnePole::Lowpass(float in, float cutoffHz)
 {
-	float a = 1 - std::exp(-2 * kPi * cutoffHz / kSampleRate);
-	state += a * (in - state);
+	if (cutoffHz != cutoff) {
+		cutoff = cutoffHz;
+		coefficient = 1 - std::exp(-2 * kPi * cutoffHz / kSampleRate);
+	}
+	state += coefficient * (in - state);
 	return state;
 }
 

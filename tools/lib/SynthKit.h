@@ -54,6 +54,7 @@ struct Svf {
 
 struct OnePole {
 	float state = 0;
+	float cutoff = -1, coefficient = 0;  // the coefficient of the last cutoff, kept to avoid exp() per sample
 	float Lowpass(float in, float cutoffHz);
 	float Highpass(float in, float cutoffHz);
 };
