@@ -48,17 +48,17 @@ protected:
 		for (int i = 0; i < 8; i++)
 		{
 			std::this_thread::sleep_for(900ms);
-			game.PressKey("Return");
+			game.PressKey("Return", 300ms);
 		}
-		std::this_thread::sleep_for(1500ms);
+		std::this_thread::sleep_for(2s);
 	}
 
 	static void Press(GameProcess& game, const char* key, int times = 1)
 	{
 		for (int i = 0; i < times; i++)
 		{
-			game.PressKey(key);
-			std::this_thread::sleep_for(250ms);
+			game.PressKey(key, 300ms);   // held across several frames even when the machine is busy
+			std::this_thread::sleep_for(400ms);
 		}
 	}
 
@@ -67,7 +67,7 @@ protected:
 	{
 		Press(game, "Down", index + 1);
 		Press(game, "Return");
-		std::this_thread::sleep_for(4s);
+		std::this_thread::sleep_for(5s);
 	}
 
 	static void QuitFromMainMenu(GameProcess& game)
@@ -101,10 +101,10 @@ TEST_F(Menus, SettingsChangesAreSavedWithExactlyThoseBytes)
 	Press(game, "Return");       // "3" -> "4"
 	Press(game, "Down", 2);      // "Video settings"
 	Press(game, "Return");
-	std::this_thread::sleep_for(1500ms);
+	std::this_thread::sleep_for(3s);
 	Press(game, "Down");         // "Fullscreen"
 	Press(game, "Return");       // "Yes" -> "No"
-	std::this_thread::sleep_for(1500ms);
+	std::this_thread::sleep_for(3s);
 	Press(game, "Escape");       // leave: the prefs are saved
 	std::this_thread::sleep_for(2500ms);
 
