@@ -299,7 +299,9 @@ void DeleteObject(ObjNode* node)
 	GAME_ASSERT_MESSAGE(node->CollisionType != OBJNODE_DELETED_MARKER,
 	                    "Attempted to Double Delete an Object.  Object was already deleted!");
 
-	// Mark first so that a chain that leads back here cannot delete this node twice.
+	// Marked at once, so that a chain leading back to this node cannot delete it a second time.
+	node->CollisionType = OBJNODE_DELETED_MARKER;
+
 	ObjNode* chained = node->ChainedNode;
 	ObjNode* shadow = node->Shadow;
 	node->ChainedNode = nullptr;
@@ -350,8 +352,6 @@ void DeleteObject(ObjNode* node)
 		gObjectSystemHooks.releaseMapItem(node);
 	if ((node->StatusBits & STATUS_BIT_FOLLOWSPLINE) && gObjectSystemHooks.removeFromSpline)
 		gObjectSystemHooks.removeFromSpline(node);
-
-	node->CollisionType = OBJNODE_DELETED_MARKER;
 
 	int& n = gNumObjectsInDeleteQueue[gCurrentDeleteQueue];
 	if (n >= OBJ_DEL_Q_SIZE)

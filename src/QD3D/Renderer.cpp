@@ -379,9 +379,16 @@ bool Render_EntryDrawsBefore(const MeshQueueEntry* a, const MeshQueueEntry* b)
 
 void Render_SortQueue()
 {
-	// The pointer array is sorted, not the entries: entries never move during a frame. The sort is
-	// stable so that equal entries keep their submission order, which keeps the picture steady.
-	std::stable_sort(gMeshQueuePtrs, gMeshQueuePtrs + gMeshQueueSize, Render_EntryDrawsBefore);
+	// The pointer array is sorted, not the entries: entries never move during a frame. Equal entries
+	// keep their submission order (entries are stored in submission order, so their addresses break
+	// ties), which keeps the picture steady from frame to frame without a sort that needs memory.
+	std::sort(gMeshQueuePtrs, gMeshQueuePtrs + gMeshQueueSize, [](const MeshQueueEntry* a, const MeshQueueEntry* b) {
+		if (Render_EntryDrawsBefore(a, b))
+			return true;
+		if (Render_EntryDrawsBefore(b, a))
+			return false;
+		return a < b;
+	});
 }
 
 const MeshQueueEntry* Render_GetQueuedEntry(int i)

@@ -165,8 +165,8 @@ TriMeshData* TextMesh_SetMesh(const TextStyle* style, const char* text, TriMeshD
 	const float z = style->penStart.z;
 
 	if (mesh) {
-		GAME_ASSERT(mesh->numTriangles >= numQuads * 2);
-		GAME_ASSERT(mesh->numPoints >= numQuads * 4);
+		GAME_ASSERT(mesh->numTriangles >= numQuads*2);
+		GAME_ASSERT(mesh->numPoints >= numQuads*4);
 		GAME_ASSERT(mesh->vertexUVs);
 		mesh->numTriangles = 2 * numQuads;
 		mesh->numPoints = 4 * numQuads;

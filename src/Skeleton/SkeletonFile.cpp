@@ -14,6 +14,7 @@
 #include <strings.h>
 
 #include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
 #include "QD3D/ThreeDMF.h"
 #include "QD3D/TriMesh.h"
 #include "Skeleton/SkeletonAnim.h"
@@ -76,22 +77,6 @@ struct File_AnHd {
     int16_t numAnimEvents;
 };
 static_assert(sizeof(File_AnHd) == 36);
-
-// The GL side of the reference model's textures: the upload gives every textured mesh its GL name and mode.
-// Until the renderer's upload routine is linked in, names stay 0 and textured meshes stay pending.
-constexpr int32_t kTextureModeUnlitBit = 0x10000;      // the renderer's kTextureModeFlagUnlit
-
-void UploadReferenceTextures(Q3MetaFile* metaFile, uint32_t* textureNames, bool clampAll)
-{
-    (void)metaFile;
-    (void)textureNames;
-    (void)clampAll;
-}
-
-void DeleteReferenceTexture(uint32_t textureName)
-{
-    (void)textureName;
-}
 
 // Fetches a resource of the current resource file; a missing one is fatal.
 Handle GetSkeletonResource(ResType type, int id)
@@ -190,7 +175,7 @@ void LoadBonesReferenceModel(const FSSpec* inSpec, SkeletonDef* skeleton)
 
     // The swinging root's texture tiles along its length; every creature skin is clamped at its edges.
     const bool clampAll = strcasecmp(inSpec->name, "RootSwing.3dmf") != 0;
-    UploadReferenceTextures(metaFile, skeleton->textureNames, clampAll);
+    Render_Load3DMFTextures(metaFile, skeleton->textureNames, clampAll);
 
     skeleton->numDecomposedTriMeshes = 0;
     skeleton->numDecomposedPoints = 0;
@@ -349,7 +334,7 @@ void DeleteReferenceTextures(SkeletonDef* skeleton)
     if (skeleton->textureNames) {
         for (int i = 0; i < skeleton->numTextures; i++) {
             if (skeleton->textureNames[i])
-                DeleteReferenceTexture(skeleton->textureNames[i]);
+                Render_DeleteTexture(skeleton->textureNames[i]);
         }
         DisposePtr(reinterpret_cast<Ptr>(skeleton->textureNames));
         skeleton->textureNames = nullptr;
@@ -365,6 +350,7 @@ void DeleteReferenceTextures(SkeletonDef* skeleton)
 void InitSkeletons()
 {
     BuildAccelerationCurve();
+    Skeleton_InstallObjectHooks();
     for (int i = 0; i < MAX_SKELETON_TYPES; i++)
         gSkeletonTypes[i] = nullptr;
 }
@@ -383,7 +369,7 @@ void LoadASkeleton(int num)
         if (num == SKELETON_TYPE_ANTKING) {
             for (int meshIndex : kAntKingUnlitMeshes) {
                 if (meshIndex < skeleton->numDecomposedTriMeshes)
-                    skeleton->decomposedTriMeshPtrs[meshIndex]->textureMode |= kTextureModeUnlitBit;
+                    skeleton->decomposedTriMeshPtrs[meshIndex]->textureMode |= kTextureModeFlagUnlit;
             }
         }
     }

@@ -258,3 +258,55 @@ TEST_F(SoundTest, MusicToggleFadesAndPauseScreen)
 }
 
 }  // namespace
+
+namespace {
+
+// The whole chain through SDL's disk driver: a song written by the content writer, started by the game's
+// sound module, mixed by the device callback and written to a file; silent after the music toggle.
+TEST(SoundDiskOutputTest, MusicReachesTheDeviceAndStopsAfterTheToggle)
+{
+    const std::filesystem::path dir = AudioTestTempDir();
+    const std::filesystem::path output = dir / "device.raw";
+    const std::filesystem::path data = dir / "Data";
+    std::filesystem::create_directories(data / "Skeletons");
+    AiffSound song;
+    song.sampleRate = 44100;
+    for (int i = 0; i < 44100; i++) song.samples.push_back(int16_t(8000 * std::sin(i * 0.05)));
+    WriteAiffFile(data / "Audio" / "MenuSong.aiff", song);
+
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", output.c_str(), 1);
+    InitToolboxLayer();
+    FSSpec folder = ToFSSpec(data / "Skeletons");
+    ASSERT_EQ(FSMakeFSSpec(folder.vRefNum, folder.parID, ":Skeletons", &gDataFolderSpec), noErr);
+    ASSERT_EQ(InitSoundChannels(), noErr);
+    gMusicPaused = false;
+
+    auto deviceBytes = [&] { return std::filesystem::exists(output) ? std::filesystem::file_size(output) : 0; };
+    auto waitForBytes = [&](uintmax_t bytes) {
+        for (int i = 0; i < 300 && deviceBytes() < bytes; i++) SDL_Delay(10);
+    };
+
+    PlaySong(SONG_MENU, true);
+    waitForBytes(44100);  // about a quarter of a second of output
+    ToggleMusicPause();
+    const uintmax_t toggledAt = deviceBytes();
+    waitForBytes(toggledAt + 6 * 8192);
+    StopSong();
+    ShutdownToolboxLayer();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    std::vector<uint8_t> bytes = ReadBytes(output);
+    ASSERT_GT(bytes.size(), toggledAt + 4 * 8192);
+    auto peak = [&](size_t from, size_t to) {
+        int loudest = 0;
+        for (size_t i = from; i + 1 < to; i += 2) loudest = std::max(loudest, std::abs(int(int16_t(bytes[i] | bytes[i + 1] << 8))));
+        return loudest;
+    };
+    EXPECT_GT(peak(0, toggledAt), 3000);  // 8000 × master gain 0.5
+    // Output lags the toggle by at most a mixed-ahead device buffer (4096 bytes) and the file's write buffer.
+    EXPECT_EQ(peak(toggledAt + 3 * 8192, bytes.size()), 0);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -16,37 +16,6 @@ using namespace Mirel;
 
 namespace {
 
-// A three-joint creature: body (root), head (child of the body) and tail (child of the body), two meshes.
-SkeletonFileContent Creature()
-{
-    SkeletonFileContent c;
-    c.joints = {{"Body", -1, {0, 0, 0}}, {"Head", 0, {0, 0, -10}}, {"Tail", 0, {0, 0, 10}}};
-    ThreeDMFModel& model = c.model.models.emplace_back();
-    ThreeDMFMesh& body = model.meshes.emplace_back();
-    body.points = {{-2, 0, -2}, {2, 0, -2}, {0, 3, 0}, {0, 0, -12}, {0, 2, -11}, {0, 0, 14}};
-    body.normals = {{0, 1, 0}, {0, 1, 0}, {0, 2, 0}, {0, 0, -1}, {0, 1, -1}, {0, 0, 1}};
-    body.triangles = {0, 1, 2, 3, 4, 0, 5, 2, 1};
-    ThreeDMFMesh& eye = model.meshes.emplace_back();
-    eye.points = {{0, 2, -11}, {0.0005f, 2, -11}, {1, 2, -11}};   // two of them merge with the head point
-    eye.normals = {{0, 1, -1}, {0, 1, -1}, {1, 0, 0}};
-    eye.triangles = {0, 1, 2};
-    c.jointOfPoint = [](const Point3D& p) { return p.z < -9 ? 1 : p.z > 9 ? 2 : 0; };
-
-    SkeletonAnimContent& walk = c.animations.emplace_back();
-    walk.name = "Walk";
-    walk.keyframes = {
-        {SkeletonKey(0, {0, 0, 0}), SkeletonKey(10, {0, 1, 0}, {0, 0.5f, 0}, {1, 1, 1}, kKeyframeEasing_InOut)},
-        {SkeletonKey(0, {0, 0, -10}), SkeletonKey(5, {0, 0, -10}, {0.3f, 0, 0}), SkeletonKey(10, {0, 0, -10})},
-        {SkeletonKey(0, {0, 0, 10}, {0, 0, 0}, {2, 2, 2})},
-    };
-    walk.events = {{3, kAnimEventSetFlag, 1}, {10, kAnimEventLoop, 0}};
-    SkeletonAnimContent& wag = c.animations.emplace_back();
-    wag.name = "Wag";
-    wag.keyframes = {{SkeletonKey(0, {0, 0, 0})}, {}, {SkeletonKey(0, {0, 0, 10}), SkeletonKey(4, {1, 0, 10})}};
-    wag.events = {{4, kAnimEventZigZag, 0}};
-    return c;
-}
-
 class SkeletonFiles : public testing::Test
 {
 protected:
@@ -96,7 +65,7 @@ void PutBE16(ByteVector& bytes, size_t at, int v)
 
 TEST_F(SkeletonFiles, RoundTripKeepsJointsBindingsDecompositionEventsAndKeyframes)
 {
-    const SkeletonFileContent c = Creature();
+    const SkeletonFileContent c = TestCreatureContent();
     Write(c);
     LoadASkeleton(SKELETON_TYPE_ANT);
     const SkeletonDef* def = gSkeletonTypes[SKELETON_TYPE_ANT];
@@ -180,7 +149,7 @@ TEST_F(SkeletonFiles, RoundTripKeepsJointsBindingsDecompositionEventsAndKeyframe
 
 TEST_F(SkeletonFiles, DamagedFilesEndInTheLoadersFatalTexts)
 {
-    const SkeletonFileContent c = Creature();
+    const SkeletonFileContent c = TestCreatureContent();
     struct Case {
         const char* text;
         std::function<bool(ResourceForkItem&)> damage;    // false drops the resource
@@ -253,7 +222,7 @@ TEST_F(SkeletonFiles, TypeNumbersAndMissingFiles)
     EXPECT_TRUE(FatalAssertion([] { LoadASkeleton(SKELETON_TYPE_SPIDER); }, "fRefNum != -1"));
 
     // Only the model is missing.
-    WriteDamaged(Creature(), [](ResourceForkItem&) { return true; }, "Spider");
+    WriteDamaged(TestCreatureContent(), [](ResourceForkItem&) { return true; }, "Spider");
     std::filesystem::remove(scratch / "Skeletons" / "Spider.3dmf");
     EXPECT_TRUE(FatalAssertion([] { LoadASkeleton(SKELETON_TYPE_SPIDER); }, "skeleton->associated3DMF"));
 
@@ -263,8 +232,8 @@ TEST_F(SkeletonFiles, TypeNumbersAndMissingFiles)
 
 TEST_F(SkeletonFiles, FreeAllKeepsTheOneAskedFor)
 {
-    Write(Creature(), "Ant");
-    Write(Creature(), "Slug");
+    Write(TestCreatureContent(), "Ant");
+    Write(TestCreatureContent(), "Slug");
     LoadASkeleton(SKELETON_TYPE_ANT);
     LoadASkeleton(SKELETON_TYPE_SLUG);
     FreeAllSkeletonTypes(SKELETON_TYPE_SLUG);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "System/Alerts.h"
+#include "lib/SkeletonWriter.h"
 
 TestSkeleton::TestSkeleton(int numJoints, int numAnims)
 {
@@ -107,4 +108,62 @@ TriMeshData* MakeTestMesh(const std::vector<Point3D>& points)
         for (int c = 0; c < 3; c++)
             mesh->triangles[3 * t + c] = static_cast<uint32_t>(3 * t + c);
     return mesh;
+}
+
+// A three-joint creature: body (root), head (child of the body) and tail (child of the body), two meshes.
+SkeletonFileContent TestCreatureContent()
+{
+    SkeletonFileContent c;
+    c.joints = {{"Body", -1, {0, 0, 0}}, {"Head", 0, {0, 0, -10}}, {"Tail", 0, {0, 0, 10}}};
+    ThreeDMFModel& model = c.model.models.emplace_back();
+    ThreeDMFMesh& body = model.meshes.emplace_back();
+    body.points = {{-2, 0, -2}, {2, 0, -2}, {0, 3, 0}, {0, 0, -12}, {0, 2, -11}, {0, 0, 14}};
+    body.normals = {{0, 1, 0}, {0, 1, 0}, {0, 2, 0}, {0, 0, -1}, {0, 1, -1}, {0, 0, 1}};
+    body.triangles = {0, 1, 2, 3, 4, 0, 5, 2, 1};
+    ThreeDMFMesh& eye = model.meshes.emplace_back();
+    eye.points = {{0, 2, -11}, {0.0005f, 2, -11}, {1, 2, -11}};   // two of them merge with the head point
+    eye.normals = {{0, 1, -1}, {0, 1, -1}, {1, 0, 0}};
+    eye.triangles = {0, 1, 2};
+    c.jointOfPoint = [](const Point3D& p) { return p.z < -9 ? 1 : p.z > 9 ? 2 : 0; };
+
+    SkeletonAnimContent& walk = c.animations.emplace_back();
+    walk.name = "Walk";
+    walk.keyframes = {
+        {SkeletonKey(0, {0, 0, 0}), SkeletonKey(10, {0, 1, 0}, {0, 0.5f, 0}, {1, 1, 1}, kKeyframeEasing_InOut)},
+        {SkeletonKey(0, {0, 0, -10}), SkeletonKey(5, {0, 0, -10}, {0.3f, 0, 0}), SkeletonKey(10, {0, 0, -10})},
+        {SkeletonKey(0, {0, 0, 10}, {0, 0, 0}, {2, 2, 2})},
+    };
+    walk.events = {{3, kAnimEventSetFlag, 1}, {10, kAnimEventLoop, 0}};
+    SkeletonAnimContent& wag = c.animations.emplace_back();
+    wag.name = "Wag";
+    wag.keyframes = {{SkeletonKey(0, {0, 0, 0})}, {}, {SkeletonKey(0, {0, 0, 10}), SkeletonKey(4, {1, 0, 10})}};
+    wag.events = {{4, kAnimEventZigZag, 0}};
+    return c;
+}
+
+
+// Upper arm from x = -60 to -4 (joint 0 at -60), forearm from 4 to 60 (joint 1, the elbow, at 0); flat quads
+// 8 high facing +z. "Straight" holds the rest pose; "Bent" turns the elbow 90 degrees about z (forearm up).
+SkeletonFileContent TestArmContent()
+{
+    SkeletonFileContent c;
+    c.joints = {{"Shoulder", -1, {-60, 0, 0}}, {"Elbow", 0, {0, 0, 0}}};
+    ThreeDMFModel& model = c.model.models.emplace_back();
+    for (float x0 : {-60.0f, 4.0f}) {
+        ThreeDMFMesh& m = model.meshes.emplace_back();
+        m.points = {{x0, -4, 0}, {x0 + 56, -4, 0}, {x0 + 56, 4, 0}, {x0, 4, 0}};
+        m.normals.assign(4, Vector3D{0, 0, 1});
+        m.triangles = {0, 1, 2, 0, 2, 3};
+        m.diffuse[0] = 1;
+        m.diffuse[1] = 1;
+        m.diffuse[2] = 0;
+    }
+    c.jointOfPoint = [](const Point3D& p) { return p.x < 0 ? 0 : 1; };
+    SkeletonAnimContent& straight = c.animations.emplace_back();
+    straight.name = "Straight";
+    straight.keyframes = {{SkeletonKey(0, {-60, 0, 0})}, {SkeletonKey(0, {60, 0, 0})}};
+    SkeletonAnimContent& bent = c.animations.emplace_back();
+    bent.name = "Bent";
+    bent.keyframes = {{SkeletonKey(0, {-60, 0, 0})}, {SkeletonKey(0, {60, 0, 0}, {0, 0, 1.5707963f})}};
+    return c;
 }

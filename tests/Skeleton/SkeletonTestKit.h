@@ -39,5 +39,11 @@ private:
 // A SkeletonObj on a TestSkeleton, zero-filled like the game's, with playRate 1.
 std::unique_ptr<SkeletonObj> MakeTestSkeletonObj(TestSkeleton& skeleton);
 
+// Contents for the skeleton writer: a three-joint creature (body, head, tail; two meshes, two animations)
+// and a two-joint arm of two flat quads with a "Straight" and a "Bent" animation.
+struct SkeletonFileContent;
+SkeletonFileContent TestCreatureContent();
+SkeletonFileContent TestArmContent();
+
 // A mesh with normals: points as given, all normals (0, 1, 0), one triangle per three points (if any).
 TriMeshData* MakeTestMesh(const std::vector<Point3D>& points);

@@ -10,10 +10,7 @@
 #include "QD3D/ThreeDMF.h"
 #include "datagen/ScreenModelTypes.h"
 
-#if __has_include("QD3D/TextMesh.h")
 #include "QD3D/TextMesh.h"
-#define VERDIL_HAVE_SFL_READER 1
-#endif
 
 namespace DataTool {
 
@@ -241,7 +238,6 @@ void CheckFont(Checker& c)
 	const std::string rel = "Images/Textures/3000.sfl";
 	if (!c.Exists(rel)) return;
 	c.filesChecked++;
-#ifdef VERDIL_HAVE_SFL_READER
 	std::ifstream in(c.Path(rel), std::ios::binary);
 	std::stringstream ss;
 	ss << in.rdbuf();
@@ -267,9 +263,6 @@ void CheckFont(Checker& c)
 		if (g.x < 0 || g.y < 0 || g.x + g.w > FONT_TEXTURE_WIDTH || g.y + g.h > FONT_TEXTURE_HEIGHT)
 			c.Problem(rel, "glyph " + std::to_string(ch) + " lies outside the 512 x 256 atlas");
 	}
-#else
-	c.notes.push_back(rel + ": not checked, this build has no font reader");
-#endif
 }
 
 // ---- sounds and songs ----

@@ -12,10 +12,7 @@
 #include "Toolbox/ResourceFork.h"
 #include "Toolbox/StructPack.h"
 
-#if __has_include("QD3D/TextMesh.h")
 #include "QD3D/TextMesh.h"
-#define VERDIL_HAVE_SFL_READER 1
-#endif
 
 namespace DataTool {
 
@@ -243,7 +240,6 @@ bool SummariseAiff(const std::filesystem::path& file, Json& j, std::string& erro
 
 bool SummariseSfl(const std::filesystem::path& file, Json& j, std::string& error)
 {
-#ifdef VERDIL_HAVE_SFL_READER
 	std::ifstream in(file, std::ios::binary);
 	if (!in) {
 		error = "cannot open the file";
@@ -269,12 +265,6 @@ bool SummariseSfl(const std::filesystem::path& file, Json& j, std::string& error
 		    j.EndArray().Field("glyphs", count).EndObject();
 	    },
 	    error);
-#else
-	(void)file;
-	(void)j;
-	error = "this build has no font reader";
-	return false;
-#endif
 }
 }  // namespace
 

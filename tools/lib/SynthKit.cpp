@@ -1,4 +1,10 @@
 // Sound synthesis: oscillators, envelopes, filters, effect building blocks and the song renderer.
+//
+// The generator renders every song on each build, also in unoptimised sanitizer builds; the per-sample code
+// here is optimised even there so that those builds stay quick. The results are the same either way.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("O2")
+#endif
 #include "lib/SynthKit.h"
 
 #include <algorithm>
@@ -29,7 +35,8 @@ float Osc::Step(float hz)
 {
 	float p = phase;
 	phase += hz * kDt;
-	phase -= std::floor(phase);
+	// Frequencies stay far below the sample rate, so one wrap suffices.
+	if (phase >= 1.0f) phase -= 1.0f;
 	switch (wave) {
 	case Wave::Sine: return std::sin(2 * kPi * p);
 	case Wave::Square: return p < 0.5f ? 0.8f : -0.8f;
@@ -60,7 +67,8 @@ float Adsr::At(float t, float hold) const
 Svf::Out Svf::Step(float in, float cutoffHz)
 {
 	// 2 sin(x) by its Taylor series (x stays below 0.63, where the error is under 1e-4): no sin() per sample.
-	float x = kPi * std::clamp(cutoffHz, 10.0f, kSampleRate * 0.2f) / kSampleRate;
+	float c = cutoffHz < 10.0f ? 10.0f : cutoffHz > kSampleRate * 0.2f ? kSampleRate * 0.2f : cutoffHz;
+	float x = kPi * c / kSampleRate;
 	float x2 = x * x;
 	float f = 2 * x * (1 - x2 / 6 * (1 - x2 / 20));
 	low += f * band;
@@ -240,12 +248,13 @@ Buffer RenderNote(const Note& note, float spb, uint32_t seed)
 		break;
 	}
 	case Instrument::Pad: {
+		// Two detuned saws, softened by two one-pole low-passes: warm and cheap (pads are the bulk of a song).
 		Adsr env{0.25f, 0.5f, 0.7f, 0.5f};
-		Osc a{Wave::Saw}, b{Wave::Saw}, c{Wave::Triangle};
-		Svf f;
+		Osc a{Wave::Saw}, b{Wave::Saw};
+		OnePole f1, f2;
 		render(env.Length(hold), [&](float t) {
-			float s = 0.3f * a.Step(hz * 0.996f) + 0.3f * b.Step(hz * 1.004f) + 0.4f * c.Step(hz * 0.5f);
-			return f.Step(s, 1200).low * env.At(t, hold) * 0.25f;
+			float s = 0.5f * a.Step(hz * 0.996f) + 0.5f * b.Step(hz * 1.004f);
+			return f2.Lowpass(f1.Lowpass(s, 1400), 1400) * env.At(t, hold) * 0.3f;
 		});
 		break;
 	}
