@@ -233,4 +233,39 @@ TEST(CodecsTest, WholeFilesAgreeWithSox)
     }
 }
 
+// Whole buffers against FFmpeg's decoders (reference output stored as fixtures; sox has no MACE decoder and
+// resynchronises IMA4 on every header). The inputs are regenerated here exactly as the fixtures were made:
+// 600 pseudo-random MACE bytes (2 channels), and the writer's IMA4 encoding of a two-channel test signal.
+std::vector<int16_t> ReadFixture(const char* name)
+{
+    std::vector<uint8_t> bytes = ReadBytes(std::filesystem::path(VERDIL_SOURCE_DIR) / "tests/fixtures/audio" / name);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); i++) samples[i] = int16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    return samples;
+}
+
+TEST(CodecsTest, WholeBuffersAgreeWithFfmpegFixtures)
+{
+    std::vector<uint8_t> mace(600);
+    uint32_t x = 2024;
+    for (uint8_t& b : mace) {
+        x = x * 1103515245u + 12345u;
+        b = uint8_t(x >> 16);
+    }
+    MACE maceCodec;
+    const std::vector<int16_t> maceReference = ReadFixture("mace3_stereo_ffmpeg.s16le");
+    ASSERT_EQ(maceReference.size(), 1800u);
+    EXPECT_EQ(DecodeAll(maceCodec, 2, mace, 1800), maceReference);
+
+    std::vector<int16_t> signal;
+    for (int i = 0; i < 1000; i++) {
+        signal.push_back(int16_t(12000 * std::sin(i * 0.05) + 3000 * std::sin(i * 0.77)));
+        signal.push_back(int16_t(9000 * std::sin(i * 0.011)));
+    }
+    IMA4 imaCodec;
+    const std::vector<int16_t> imaReference = ReadFixture("ima4_stereo_ffmpeg.s16le");
+    ASSERT_EQ(imaReference.size(), 2048u);
+    EXPECT_EQ(DecodeAll(imaCodec, 2, EncodeIMA4(signal, 2), 2048), imaReference);
+}
+
 }  // namespace

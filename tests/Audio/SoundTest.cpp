@@ -310,3 +310,37 @@ TEST(SoundDiskOutputTest, MusicReachesTheDeviceAndStopsAfterTheToggle)
 }
 
 }  // namespace
+
+namespace {
+
+// Effects started, moved, stopped, faded and paused from the main thread as fast as it can while the device
+// callback mixes them; under the sanitizer builds this shows any unsafe sharing between the two threads.
+TEST_F(SoundTest, ManyEffectsStartedAndStoppedWhileTheDeviceMixes)
+{
+    LoadSoundBank(SOUND_BANK_MAIN);
+    LoadSoundBank(SOUND_BANK_ANTHILL);
+    uint32_t seed = 99;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    int16_t channels[8];
+    std::fill(std::begin(channels), std::end(channels), int16_t(-1));
+    const Uint64 start = SDL_GetTicks64();
+    int played = 0;
+    while (SDL_GetTicks64() - start < 1000) {
+        const int effect = int(next() % NUM_EFFECTS);
+        if (!GetLoadedEffect(effect).sndHandle) continue;
+        int16_t& slot = channels[next() % 8];
+        const Point3D where = {float(int(next() % 4000) - 2000), 0, float(int(next() % 4000) - 2000)};
+        switch (next() % 6) {
+        case 0: slot = PlayEffect3DWithParms(effect, &where, 40 + int(next() % 40), 1.5f); played += slot >= 0; break;
+        case 1: UpdateEffectChannel3D(effect, &slot, &where); break;
+        case 2: StopEffectChannel(&slot); break;
+        case 3: ScaleSoundVolume(float(next() % 100) / 100.0f); break;
+        case 4: PauseAllSound(next() % 2); break;
+        case 5: if (next() % 50 == 0) StopAllEffectChannels(); else PlayEffect(effect); break;
+        }
+    }
+    StopAllEffectChannels();
+    EXPECT_GT(played, 100);
+}
+
+}  // namespace

@@ -73,7 +73,6 @@ void Songs_Generate(Output& out);
 void GlobalModels_Generate(Output& out);
 void LevelModels_Generate(Output& out);
 void ScreenModels_Generate(Output& out);
-void PlayerBug_Generate(Output& out);
 
 // ---- shared modelling helpers (Shapes.cpp) ----
 Color Rgb(int r, int g, int b);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "Content.h"
+#include "Creatures/Creatures.h"
 
 int main(int argc, char** argv)
 {
@@ -31,8 +32,8 @@ int main(int argc, char** argv)
 			             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 	};
 
-	// The player model first: its file is the probe by which the game recognises the data folder.
-	step("player bug", Content::PlayerBug_Generate);
+	// The creatures first: the player's model is the probe by which the game recognises the data folder.
+	step("creatures", Content::Creatures_Generate);
 	// An empty mapping list: the game loads it without a warning and SDL keeps its built-in mappings.
 	out.WriteText("System/gamecontrollerdb.txt",
 	              "# Game controller mappings for SDL, one per line: GUID,name,mapping,platform:NAME,\n"
