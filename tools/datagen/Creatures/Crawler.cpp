@@ -143,8 +143,8 @@ Crawler::Crawler(const CrawlerSpec& specIn) : rig(specIn.name), spec_(specIn)
 	else
 		rig.Add(body, J("abdomen"), Ball(abdC, s.abdomen, s.elytra ? Color{0.1f, 0.1f, 0.1f} : s.shell, 10, 6));
 	if (s.glowTail)
-		rig.Add(body, J("abdomen"), Ball({abdC.x, abdC.y - s.abdomen.y * 0.2f, abdC.z + s.abdomen.z * 0.45f},
-		                                 {s.abdomen.x * 0.85f, s.abdomen.y * 0.8f, s.abdomen.z * 0.6f}, s.accent, 10, 6));
+		rig.Add(body, J("abdomen"), Ball({abdC.x, abdC.y - s.abdomen.y * 0.1f, abdC.z + s.abdomen.z * 0.6f},
+		                                 {s.abdomen.x * 0.92f, s.abdomen.y * 0.88f, s.abdomen.z * 0.6f}, s.accent, 10, 6));
 	for (int i = 0; i < s.legPairs; i++) {
 		const LegGeo& g = legs[static_cast<size_t>(i)];
 		const float r = s.legRadius * (i == s.paddlePair ? 1.3f : 1.0f);
@@ -178,10 +178,11 @@ Crawler::Crawler(const CrawlerSpec& specIn) : rig(specIn.name), spec_(specIn)
 				rig.Add(body, w, Ball(c, rad, s.accent, 10, 6));
 				if (s.spots)
 					for (int k = 0; k < 3; k++) {
-						float a = -0.6f + 0.6f * k, b = 0.5f + 0.25f * (k % 2);
-						Vec3 p = {c.x + sx * rad.x * 0.55f * std::cos(b), c.y + rad.y * std::sin(b) * 0.98f,
-						          c.z + rad.z * 0.8f * std::sin(a)};
-						rig.Add(body, w, Ball(p, {rad.x * 0.22f, rad.y * 0.18f, rad.x * 0.22f}, {0.05f, 0.05f, 0.05f}, 6, 3));
+						// On the dome's surface, half sunk into it.
+						Vec3 d = {sx * (0.35f + 0.25f * (k % 2)), 0.85f, -0.55f + 0.55f * k};
+						float t = 1.0f / std::sqrt((d.x / rad.x) * (d.x / rad.x) + (d.y / rad.y) * (d.y / rad.y) + (d.z / rad.z) * (d.z / rad.z));
+						Vec3 p = c + d * t;
+						rig.Add(body, w, Ball(p, {rad.x * 0.28f, rad.y * 0.2f, rad.x * 0.28f}, {0.05f, 0.05f, 0.05f}, 6, 3));
 					}
 				continue;
 			}

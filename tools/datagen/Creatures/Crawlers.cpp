@@ -84,7 +84,7 @@ void Buddy_Generate(Content::Output& out)
 	CrawlerSpec s;
 	s.name = "Buddy";
 	s.bodyY = 0;
-	s.footY = -110;
+	s.footY = -70;
 	s.thorax = {50, 45, 45};
 	s.headR = 42;
 	s.abdomen = {55, 50, 55};
