@@ -6,6 +6,7 @@
 
 #include "QD3D/View.h"
 
+#include "Audio/Sound.h"
 #include "Objects/ObjectNodes.h"
 #include "Persistence/Prefs.h"
 #include "System/PendingSubsystems.h"
@@ -34,7 +35,6 @@ float gFrameStep = 1.0f / 9.0f;
 
 ViewSetup* gCurrentViewSetup = nullptr;
 
-void (*gCameraMovedHook)(const ViewSetup* setup) = nullptr;
 void (*gInfobar2DHook)() = nullptr;
 
 static void SwapGameWindow()
@@ -95,10 +95,10 @@ void QD3D_DefaultViewDef(ViewDef* def)
 	def->fillBrightness[1] = 0.2f;
 }
 
+// The sound listener follows the camera.
 static void NotifyCameraMoved(const ViewSetup* setup)
 {
-	if (gCameraMovedHook)
-		gCameraMovedHook(setup);
+	UpdateEarPosition(setup->cameraFrom, setup->cameraTo);
 }
 
 static void SetFillLightPositions(const ViewSetup* setup)

@@ -1,5 +1,6 @@
 // Real frames in a real window (Mesa software GL under Xvfb): pixels probed after the queue is flushed.
 #include "QD3D/FatalAlertExpect.h"
+#include "Objects/ObjectNodes.h"
 #include "QD3D/Renderer.h"
 #include "QD3D/TextMesh.h"
 #include "QD3D/ThreeDMF.h"
@@ -8,6 +9,9 @@
 #include "System/GameFlow.h"
 #include "Persistence/Prefs.h"
 #include "System/PendingSubsystems.h"
+#include "System/DebugOverlay.h"
+#include "System/StartUp.h"
+#include "Toolbox/HostFiles.h"
 #include "support/GLTestWindow.h"
 
 #include <GL/gl.h>
@@ -418,6 +422,54 @@ TEST_F(RenderFrame, ReplaceTexturePartRestoresTheRowLength)
 	EXPECT_EQ(out[(1 * 4 + 1) * 4], 255);
 	EXPECT_EQ(out[(0 * 4 + 0) * 4], 0);
 	Render_DeleteTexture(tex);
+}
+
+// The game's own font from the generated data folder, through a text object and the debug overlay.
+TEST_F(RenderFrame, TextOnTheGameFontIsDrawn)
+{
+	if (!Mirel::IsHostVolumeCreated())
+		Mirel::CreateHostVolume();
+	LocateDataFolder(nullptr);
+	QD3D_DisposeWindowSetup(&view);   // the next view loads the real font
+	ASSERT_EQ(gFontTexture, 0u);
+	ViewDef def;
+	QD3D_DefaultViewDef(&def);
+	def.cameraFrom = Point3D{0, 0, 200};
+	def.useFog = false;
+	QD3D_SetupWindow(&def, &view);
+	ASSERT_NE(gFontTexture, 0u);
+	EXPECT_GT(gFontLineHeight, 0);
+	EXPECT_GT(gFontGlyphs['W'].xAdvance, 0);
+
+	DeleteAllObjNodes();
+	InitObjectList();
+	TextStyle style;
+	TextMesh_DefaultStyle(&style);
+	style.align = kTextMeshAlignCenter;
+	style.scale = 1;
+	style.withShadow = false;
+	TextMesh_Create(&style, "WWWW");
+	gDebugMode = 1;
+	UpdateDebugOverlay();
+	ASSERT_NE(gDebugTextMesh, nullptr);
+	QD3D_DrawScene(view, DrawAllObjects);
+
+	const int W = Render_GetWindowWidth(), H = Render_GetWindowHeight();
+	auto countBright = [&](int x0, int y0, int x1, int y1) {
+		int n = 0;
+		for (int y = y0; y < y1; y += 2)
+			for (int x = x0; x < x1; x += 2) {
+				const RGBA8 p = ReadPixel(x, y);
+				n += (p.r > 200 && p.g > 200 && p.b > 200);
+			}
+		return n;
+	};
+	EXPECT_GT(countBright(W / 4, H / 3, 3 * W / 4, 2 * H / 3), 20);       // the text object
+	EXPECT_GT(countBright(0, 0, W / 3, H / 4), 20);                       // the statistics
+	EXPECT_EQ(countBright(2 * W / 3, 0, W, H / 4), 0);                    // nothing elsewhere
+	gDebugMode = 0;
+	SetDebugText(nullptr);
+	DeleteAllObjNodes();
 }
 
 TEST_F(RenderFrame, StartingAStartedFrameIsFatal)

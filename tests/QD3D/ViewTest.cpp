@@ -147,25 +147,18 @@ TEST_F(Camera, DepthKeyGrowsWithDistance)
 	EXPECT_LT(key(nearP), key(farP));
 }
 
-const ViewSetup* gMovedView = nullptr;
-int gMoves = 0;
-
-TEST_F(Camera, CameraMovesAreReported)
+TEST_F(Camera, CameraOperationsMoveTheCamera)
 {
-	gCameraMovedHook = [](const ViewSetup* s) {
-		gMovedView = s;
-		gMoves++;
-	};
-	const Point3D from = {1, 2, 3}, to = {4, 5, 6};
-	const Vector3D delta = {1, 1, 1};
-	QD3D_SetCameraPosition(&view, &from);
+	const Point3D from = {100, 0, 0}, to = {100, 0, -50};
 	QD3D_SetCameraPositionAndTarget(&view, &from, &to);
+	const Vector3D delta = {0, 0, 10};
 	QD3D_OffsetCamera(&view, &delta, &delta);
-	gCameraMovedHook = nullptr;
-	EXPECT_EQ(gMoves, 3);
-	EXPECT_EQ(gMovedView, &view);
-	EXPECT_FLOAT_EQ(view.cameraFrom.x, 2);
-	EXPECT_FLOAT_EQ(view.cameraTo.z, 7);
+	EXPECT_FLOAT_EQ(view.cameraFrom.z, 10);
+	EXPECT_FLOAT_EQ(view.cameraTo.z, -40);
+	const Point3D back = {0, 0, 0};
+	QD3D_SetCameraPosition(&view, &back);
+	EXPECT_FLOAT_EQ(view.cameraFrom.x, 0);
+	EXPECT_FLOAT_EQ(view.cameraTo.x, 100);
 }
 
 }  // namespace
