@@ -96,21 +96,3 @@ void RefreshInfobar();                                    // clears the update b
 void FreeInfobar();
 void AddMoney();
 void GetKey(int key);
-
-// ---- Screens ----
-constexpr int FILESELECT_MODE_LOAD = 0;
-constexpr int FILESELECT_MODE_SAVE = 1;
-void RunVersionScreen();
-void DoZefrinLogo();
-void RunTitleScreen();                                    // keeps the window up, drawing, until it is closed
-bool RunMainMenu();                                       // true: stood idle
-void RunSettingsScreen();
-bool DoLevelSelect();                                     // false: left without a pick
-void DoPaused();
-void RunLevelIntro();
-void RunBonusScreen();
-int FileSelect(int mode);                                 // -1: cancelled
-void LoadHighScores(int32_t score);
-void RunWinScreen();
-void RunLoseScreen();
-void RunModelViewer();

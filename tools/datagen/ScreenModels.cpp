@@ -139,7 +139,8 @@ KitModel NewGameIcon()
 		ball.colors[i] = band > 0.6f ? Rgb(60, 80, 140) : Rgb(110, 140, 210);
 	}
 	KitMesh arrow = MeshKit::Extrude({{-12, -10}, {6, -10}, {6, -20}, {26, 0}, {6, 20}, {6, 10}, {-12, 10}}, 8);
-	MeshKit::Transform(arrow, Xform::Translate(14, -30, -20));
+	// Built pointing to -x: the icon is turned to face the camera, after which it points to +x.
+	MeshKit::Transform(arrow, Xform::Scale(-1, 1, 1).Then(Xform::Translate(-14, -30, -20)));
 	arrow.diffuse = Rgb(60, 220, 80);
 	return Model("new game icon", {ball, arrow});
 }

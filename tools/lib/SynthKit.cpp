@@ -191,7 +191,7 @@ std::vector<int16_t> ToPcm16(const Buffer& b)
 {
 	std::vector<int16_t> out(b.size());
 	for (size_t i = 0; i < b.size(); i++) {
-		float v = b[i];
+		float v = std::isfinite(b[i]) ? b[i] : 0.0f;
 		// Soft knee above 0.9 keeps peaks from clipping harshly.
 		float a = std::fabs(v);
 		if (a > 0.9f) a = 0.9f + 0.1f * std::tanh((a - 0.9f) * 10.0f);

@@ -1,0 +1,353 @@
+// The main menu: six pickable icons, a spider that walks to the chosen one, and the help pages.
+#include "Screens/MainMenu.h"
+
+#include "Input/Input.h"
+#include "Persistence/SavedGames.h"
+#include "Screens/FileSelect.h"
+#include "Screens/HighScoreScreen.h"
+#include "Screens/ScreenFramework.h"
+#include "Screens/Settings.h"
+#include "System/Alerts.h"
+#include "System/GameFlow.h"
+#include "System/PendingSubsystems.h"
+
+#include <cmath>
+
+namespace {
+
+struct MainMenuIcon
+{
+	int modelType;
+	float x, y;
+};
+
+// Indexed by pick ID.
+constexpr MainMenuIcon kMainMenuIcons[NUM_MAINMENU_PICKS] = {
+	{0, -90, -67}, {2, 10, 50}, {3, -90, 30}, {4, 30, -110}, {5, 100, -40}, {6, 80, 30},
+};
+
+constexpr float kIconPickSize = 40.0f;
+constexpr float kWalkerSpeed = 40.0f;
+constexpr float kWalkerTurnRate = 1.0f;
+constexpr float kWalkerReach = 20.0f;
+constexpr float kWalkerGiveUpSeconds = 6.0f;   // the walk never holds the menu longer than this
+constexpr float kCameraPull = 600.0f;
+constexpr float kCameraMinDistance = 20.0f;
+constexpr Point3D kCameraRest = {0, 0, 250};
+
+constexpr int kSpiderAnimIdle = 0;
+constexpr int kSpiderAnimWalk = 2;
+
+float WrapAngle(float a)
+{
+	while (a > float(M_PI))
+		a -= 2.0f * float(M_PI);
+	while (a < -float(M_PI))
+		a += 2.0f * float(M_PI);
+	return a;
+}
+
+// The camera floats toward its resting point with a pull that weakens with distance.
+void FloatCamera(Vector3D* velocity, float dt)
+{
+	Point3D& eye = gScreenCamera.from;
+	const Vector3D d = {kCameraRest.x - eye.x, kCameraRest.y - eye.y, kCameraRest.z - eye.z};
+	const float dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+	if (dist > 0.0001f)
+	{
+		const float k = kCameraPull * dt / std::fmax(dist, kCameraMinDistance) / dist;
+		velocity->x += d.x * k;
+		velocity->y += d.y * k;
+		velocity->z += d.z * k;
+	}
+	eye.x += velocity->x * dt;
+	eye.y += velocity->y * dt;
+	eye.z += velocity->z * dt;
+	Screen_UpdateCamera();
+}
+
+void BuildMainMenuScene(ScreenItem** walkerItem)
+{
+	Screen_DeletePickTargets();
+	gScreenCamera = {{kCameraRest.x, kCameraRest.y, kCameraRest.z}, {0, 0, 0}, 1.0f, 40, 2000, {0, 0, 0, 1}};
+	Screen_SetupView();
+	Screen_LoadModelFile(":Models:MainMenu.3dmf", 1);
+	Screen_LoadSkeletonType(SKELETON_TYPE_SPIDER);
+	Screen_LoadSoundBank(SOUND_BANK_MENU);
+
+	Screen_AddModel(1, 1, {0, 0, -40}, 1.0f, 0);   // the backdrop behind the icons
+	for (int pick = 0; pick < NUM_MAINMENU_PICKS; pick++)
+	{
+		const MainMenuIcon& icon = kMainMenuIcons[pick];
+		Screen_AddModel(1, icon.modelType, {icon.x, icon.y, 0}, 1.0f, 0);
+		Screen_NewPickQuad({icon.x, icon.y, 0}, kIconPickSize, kIconPickSize, pick);
+	}
+	ScreenItem* walker = Screen_AddSkeleton(SKELETON_TYPE_SPIDER, kSpiderAnimIdle, {0, -40, 7}, 0.2f, 0);
+	walker->heading = float(M_PI) / 2.0f;   // faces up the screen
+	*walkerItem = walker;
+
+	ClearAllInputs();
+	StartFadeEvent(true);
+}
+
+void TearDownMainMenu(bool fadeMusic)
+{
+	FadeOutScreen(fadeMusic);
+	Screen_DeletePickTargets();
+	Screen_DeleteAllItems();
+	DeleteAllObjNodes();
+	Screen_FreeAllSkeletonTypes();
+	Screen_FreeAllModelGroups();
+	Screen_DisposeSoundBank(SOUND_BANK_MENU);
+	Screen_DisposeView();
+}
+
+// Walks the spider to the icon unless the player skips it.
+void WalkToIcon(ScreenItem* walkerItem, int pick)
+{
+	MenuWalker walker = {walkerItem->position.x, walkerItem->position.y, walkerItem->heading};
+	walkerItem->type = kSpiderAnimWalk;
+	float elapsed = 0;
+	Vector3D cameraVelocity = {0, 0, 0};
+	for (;;)
+	{
+		const float dt = Screen_BeginFrame();
+		const bool arrived = StepMenuWalker(&walker, kMainMenuIcons[pick].x, kMainMenuIcons[pick].y, dt);
+		walkerItem->position.x = walker.x;
+		walkerItem->position.y = walker.y;
+		walkerItem->heading = walker.heading;
+		FloatCamera(&cameraVelocity, dt);
+		Screen_EndFrame();
+		elapsed += dt;
+		if (arrived || elapsed > kWalkerGiveUpSeconds)
+			break;
+		if (GetNewClick() || GetNewKeyState(kKey_MenuPadConfirm) || GetNewKeyState(kKey_MenuConfirm))
+			break;
+	}
+	walkerItem->type = kSpiderAnimIdle;
+}
+
+}  // namespace
+
+//---------------------------------------------------------------------------------------------
+// Pure pieces
+//---------------------------------------------------------------------------------------------
+bool StepMenuWalker(MenuWalker* walker, float targetX, float targetY, float dt)
+{
+	const float dx = targetX - walker->x;
+	const float dy = targetY - walker->y;
+	if (dx * dx + dy * dy <= kWalkerReach * kWalkerReach)
+		return true;
+
+	const float wanted = std::atan2(dy, dx);
+	const float diff = WrapAngle(wanted - walker->heading);
+	const float maxTurn = kWalkerTurnRate * float(M_PI) * dt;
+	walker->heading = WrapAngle(walker->heading + std::fmax(-maxTurn, std::fmin(maxTurn, diff)));
+	walker->x += std::cos(walker->heading) * kWalkerSpeed * dt;
+	walker->y += std::sin(walker->heading) * kWalkerSpeed * dt;
+
+	const float ex = targetX - walker->x, ey = targetY - walker->y;
+	return ex * ex + ey * ey <= kWalkerReach * kWalkerReach;
+}
+
+bool UpdateIdleTimer(IdleTimer* timer, bool playerMoved, float dt)
+{
+	if (playerMoved)
+		timer->seconds = 0;
+	else
+		timer->seconds += dt;
+	return timer->seconds >= MAINMENU_IDLE_SECONDS;
+}
+
+//---------------------------------------------------------------------------------------------
+// RunMainMenu
+//---------------------------------------------------------------------------------------------
+bool RunMainMenu()
+{
+	for (;;)
+	{
+		Screen_PlaySong(SONG_MENU, true);
+		gWarpToLevel = false;
+
+		ScreenItem* walker = nullptr;
+		BuildMainMenuScene(&walker);
+
+		Vector3D cameraVelocity = {10, -5, 1};
+		IdleTimer idle = {0};
+		int pick = -1;
+		bool stoodIdle = false;
+		for (;;)
+		{
+			const float dt = Screen_BeginFrame();
+			const bool moved = GetHoveredPick();
+			FloatCamera(&cameraVelocity, dt);
+			Screen_EndFrame();
+
+			if (UpdateIdleTimer(&idle, moved, dt))
+			{
+				stoodIdle = true;
+				break;
+			}
+			if (Screen_ChosePick() && gHoveredPick >= 0 && gHoveredPick < NUM_MAINMENU_PICKS)
+			{
+				pick = gHoveredPick;
+				break;
+			}
+		}
+
+		if (pick == MAINMENU_PICK_QUIT)
+			ShutdownAndQuit();
+		if (pick >= 0)
+		{
+			Screen_HideCursor();
+			WalkToIcon(walker, pick);
+		}
+
+		TearDownMainMenu(pick == MAINMENU_PICK_HIGHSCORES || pick == MAINMENU_PICK_NEWGAME);
+		gCurrentSaveSlot = -1;
+
+		if (stoodIdle)
+			return true;
+
+		switch (pick)
+		{
+			case MAINMENU_PICK_HELP:
+				RunHelpScreens();
+				break;
+
+			case MAINMENU_PICK_HIGHSCORES:
+				LoadHighScores(0);
+				break;
+
+			case MAINMENU_PICK_SETTINGS:
+				RunSettingsScreen();
+				break;
+
+			case MAINMENU_PICK_RESTORE:
+			{
+				const int slot = FileSelect(FILESELECT_MODE_LOAD);
+				if (slot < 0)
+					break;
+				const Mirel::OSErr err = LoadSavedGame(slot);
+				if (err != Mirel::noErr)
+				{
+					ShowAlert("Couldn't restore game: error %d", int(err));
+					break;
+				}
+				return false;
+			}
+
+			case MAINMENU_PICK_NEWGAME:
+				return false;
+
+			default:
+				break;
+		}
+	}
+}
+
+//---------------------------------------------------------------------------------------------
+// RunHelpScreens
+//---------------------------------------------------------------------------------------------
+namespace {
+
+constexpr int32_t kHelpPageSortKey = 1337;
+constexpr float kHelpTitleScale = 0.4f;
+constexpr float kHelpTextScale = 0.22f;
+constexpr float kHelpRowSpacing = 16.0f;
+constexpr float kHelpKeyColor[4] = {1.0f, 0.8f, 0.3f, 1.0f};
+constexpr float kHelpNoteColor[4] = {0.6f, 0.8f, 1.0f, 1.0f};
+
+struct HelpRow
+{
+	const char* left;
+	const char* right;
+};
+
+constexpr HelpRow kKeyboardHelp[] = {
+	{"Shift (when using mouse)", "Auto-Walk"},
+	{"Arrows", "or     Mouse"}, {"", "Walk/Roll"},
+	{"Ctrl", "or     Left click"}, {"", "Kick/Boost"},
+	{"Alt", "or     Right click"}, {"", "Jump"},
+	{"Space", "or     Middle click"}, {"", "Morph"},
+	{"Tab", "Buddy Bug"},
+	{"< / >", "Turn Camera"},
+	{"1 / 2", "Zoom in/out"},
+	{"ESC", "Pause"},
+};
+
+constexpr const char* kGamepadLabels[] = {"Kick", "Buddy Bug", "Morph", "Jump/Boost", "Camera", "Walk/Roll",
+	"Zoom in", "Zoom out"};
+
+constexpr HelpRow kCredits[] = {
+	{"Designed & Developed by", "The Verdil Team"},
+	{"Programming", "The Verdil Team"},
+	{"Art Direction", "The Verdil Team"},
+	{"Musical Direction", "The Verdil Team"},
+	{"Enhanced Update", "The Verdil Team"},
+};
+
+void MakeHelpPage(int page)
+{
+	Screen_DeleteItemsWithSortKey(kHelpPageSortKey);
+	const int32_t k = kHelpPageSortKey;
+	if (page == 0)
+	{
+		Screen_AddText("Mouse & Keyboard Controls", {0, 110, 0}, kHelpTitleScale, kWhite, k);
+		float y = 85;
+		for (const HelpRow& row : kKeyboardHelp)
+		{
+			Screen_AddText(row.left, {-70, y, 0}, kHelpTextScale, kHelpKeyColor, k);
+			Screen_AddText(row.right, {70, y, 0}, kHelpTextScale, kWhite, k);
+			y -= kHelpRowSpacing * 0.8f;
+		}
+		Screen_AddText("We strongly recommend using the mouse and the shift key for motion.", {0, -100, 0},
+			kHelpTextScale * 0.8f, kHelpNoteColor, k);
+		Screen_AddText("This combo gives you the most accurate control over the player.", {0, -112, 0},
+			kHelpTextScale * 0.8f, kHelpNoteColor, k);
+	}
+	else if (page == 1)
+	{
+		Screen_AddText("Gamepad Controls", {0, 110, 0}, kHelpTitleScale, kWhite, k);
+		Screen_AddModel(1, 4, {0, 0, 0}, 1.0f, k);   // the pad picture
+		for (int i = 0; i < 8; i++)
+		{
+			const float x = i < 4 ? -110.0f : 110.0f;
+			const float y = 50.0f - kHelpRowSpacing * 2.0f * float(i % 4);
+			Screen_AddText(kGamepadLabels[i], {x, y, 0}, kHelpTextScale, kWhite, k);
+		}
+	}
+	else
+	{
+		Screen_AddText("Credits", {0, 110, 0}, kHelpTitleScale, kWhite, k);
+		float y = 80;
+		for (const HelpRow& row : kCredits)
+		{
+			Screen_AddText(row.left, {0, y, 0}, kHelpTextScale, kHelpKeyColor, k);
+			Screen_AddText(row.right, {0, y - kHelpRowSpacing, 0}, kHelpTextScale, kWhite, k);
+			y -= kHelpRowSpacing * 2.5f;
+		}
+		Screen_AddText("www.verdil-game.example", {0, -115, 0}, kHelpTextScale, kHelpNoteColor, k);
+	}
+}
+
+}  // namespace
+
+void RunHelpScreens()
+{
+	MakeScreenBackground(1);
+	Screen_HideCursor();
+	for (int page = 0; page < 3; page++)
+	{
+		MakeHelpPage(page);
+		ClearAllInputs();
+		for (;;)
+		{
+			Screen_BeginFrame();
+			Screen_EndFrame();
+			if (UserWantsToLeave())
+				break;
+		}
+	}
+	ScreenCleanup();
+}
