@@ -14,6 +14,7 @@
 #include <cstdint>
 
 struct ViewSetup;
+struct ObjNode;
 
 constexpr int MAX_SCREEN_ITEMS = 320;
 constexpr int MAX_PICK_TARGETS = 64;
@@ -44,6 +45,12 @@ struct ScreenItem
 	float animSpeed;
 	int32_t intVar;         // a pick ID kept by buttons
 	char text[SCREEN_TEXT_LENGTH];
+
+	// The renderer's object that shows the item (null while none could be made), and what it shows.
+	ObjNode* node;
+	bool textChanged;
+	float shownColor[4];
+	int16_t shownAnim;
 };
 
 // The view every screen sets up; its camera drives mouse picking.

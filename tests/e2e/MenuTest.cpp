@@ -45,12 +45,12 @@ protected:
 	static void ReachMainMenu(GameProcess& game)
 	{
 		ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
-		for (int i = 0; i < 8; i++)
+		for (int i = 0; i < 10; i++)
 		{
 			std::this_thread::sleep_for(900ms);
 			game.PressKey("Return", 300ms);
 		}
-		std::this_thread::sleep_for(2s);
+		std::this_thread::sleep_for(4s);
 	}
 
 	static void Press(GameProcess& game, const char* key, int times = 1)
@@ -62,10 +62,11 @@ protected:
 		}
 	}
 
-	// Picks a main-menu icon by its place in the keyboard order and waits for the spider's walk and the fade.
-	static void PickMainMenuIcon(GameProcess& game, int index)
+	// Picks a main-menu icon by its place in the keyboard order (help, high scores, new game, quit,
+	// restore, settings) and waits for the spider's walk and the fade. Up from no focus goes to the last.
+	static void PickMainMenuIcon(GameProcess& game, const char* key, int presses)
 	{
-		Press(game, "Down", index + 1);
+		Press(game, key, presses);
 		Press(game, "Return");
 		std::this_thread::sleep_for(5s);
 	}
@@ -95,7 +96,7 @@ TEST_F(Menus, SettingsChangesAreSavedWithExactlyThoseBytes)
 	options.env = {{"XDG_CONFIG_HOME", config.Path().string()}};
 	GameProcess game(options);
 	ReachMainMenu(game);
-	PickMainMenuIcon(game, 5);   // settings
+	PickMainMenuIcon(game, "Up", 1);     // settings
 
 	Press(game, "Down", 2);      // "Mouse sensitivity"
 	Press(game, "Return");       // "3" -> "4"
@@ -127,7 +128,7 @@ TEST_F(Menus, HighScoresOnAFreshFolderCreateABlankTable)
 	options.env = {{"XDG_CONFIG_HOME", config.Path().string()}};
 	GameProcess game(options);
 	ReachMainMenu(game);
-	PickMainMenuIcon(game, 1);   // high scores
+	PickMainMenuIcon(game, "Down", 2);   // high scores
 	Press(game, "Escape");       // leave the table
 	std::this_thread::sleep_for(2s);
 
