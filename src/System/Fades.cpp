@@ -3,6 +3,8 @@
 
 #include "Audio/Sound.h"
 #include "Input/Input.h"
+#include "System/Alerts.h"
+#include "Objects/ObjectNodes.h"
 #include "System/PendingSubsystems.h"
 
 #include <SDL.h>
@@ -10,8 +12,46 @@
 float gFadeFactor = 1.0f;
 
 namespace {
+
 constexpr float kFadeOutSeconds = 0.3f;
+constexpr uint16_t kFadeEventSortKey = 3000;
+constexpr uint8_t kEventCategory = 3;
+constexpr float kFadeEventRate = 3.0f;  // full range per third of a second
+constexpr int kFadeDirectionVar = 0;    // IntVars slot: 1 fading in, 0 fading out
+
+// The fade event's move routine: walks gFadeFactor toward its end and removes itself there.
+void MoveFadeEvent(ObjNode* node)
+{
+	const float step = kFadeEventRate * gFrameStep;
+	if (node->IntVars[kFadeDirectionVar])
+	{
+		gFadeFactor += step;
+		if (gFadeFactor >= 1.0f)
+		{
+			gFadeFactor = 1.0f;
+			DeleteObject(node);
+		}
+	}
+	else
+	{
+		gFadeFactor -= step;
+		if (gFadeFactor <= 0.0f)
+		{
+			gFadeFactor = 0.0f;
+			DeleteObject(node);
+		}
+	}
 }
+
+ObjNode* FindFadeEvent()
+{
+	for (ObjNode* node = gFirstNodePtr; node; node = node->Next)
+		if (node->SortKey == kFadeEventSortKey && node->MoveFunc == MoveFadeEvent)
+			return node;
+	return nullptr;
+}
+
+}  // namespace
 
 //---------------------------------------------------------------------------------------------
 // FadeOutScreen
@@ -57,7 +97,21 @@ void FadeOutScreen(bool fadeSound)
 //---------------------------------------------------------------------------------------------
 void StartFadeEvent(bool fadeIn)
 {
-	StartFadeEventObject(fadeIn);
+	if (ObjNode* running = FindFadeEvent())
+	{
+		running->IntVars[kFadeDirectionVar] = fadeIn ? 1 : 0;  // reverse or keep the running fade
+		return;
+	}
+
+	NewObjectParams def = {};
+	def.Category = kEventCategory;
+	def.Slot = kFadeEventSortKey;
+	def.MoveCall = MoveFadeEvent;
+	def.Scale = 1.0f;
+	ObjNode* event = MakeNewObject(&def);
+	GAME_ASSERT(event);
+	event->IntVars[kFadeDirectionVar] = fadeIn ? 1 : 0;
+	gFadeFactor = fadeIn ? 0.01f : 0.99f;
 }
 
 void SetFullBrightness()

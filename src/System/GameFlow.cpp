@@ -114,6 +114,41 @@ ViewDrawRoutine LevelDrawRoutine()
 	return IsTerrainLoaded() ? DrawTerrain : DrawAllObjects;
 }
 
+// The level's view: the defaults with the level type's fog, lights and sky, then the live view.
+void CreateLevelView(const LevelViewSettings& settings, ViewSetup** view)
+{
+	ViewDef def;
+	QD3D_DefaultViewDef(&def);
+
+	for (int i = 0; i < 4; i++)
+	{
+		def.clearColor[i] = settings.clearColor[i];
+		def.fogColor[i] = settings.fogColor[i];
+		def.paneInsets[i] = settings.paneInsets[i];
+	}
+	def.useCustomFogColor = settings.useCustomFogColor;
+	def.hither = settings.hither;
+	def.yon = settings.yon;
+	def.fov = settings.fov;
+	def.useFog = true;
+	def.fogStart = settings.fogStart;
+	def.fogEnd = settings.fogEnd;
+	def.ambientBrightness = settings.ambientBrightness;
+	for (int c = 0; c < 3; c++)
+		def.ambientColor[c] = settings.ambientColor[c];
+
+	def.numFillLights = settings.numFillLights;
+	for (int light = 0; light < settings.numFillLights; light++)
+	{
+		def.fillDirection[light] = {settings.fillDirection[light][0], settings.fillDirection[light][1], settings.fillDirection[light][2]};
+		for (int c = 0; c < 3; c++)
+			def.fillColor[light][c] = settings.fillColor[light][c];
+		def.fillBrightness[light] = settings.fillBrightness[light];
+	}
+
+	QD3D_SetupWindow(&def, view);
+}
+
 // Tears a level down in the fixed order; every step tolerates what was never made.
 void TearDownLevel()
 {

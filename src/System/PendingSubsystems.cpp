@@ -13,7 +13,6 @@
 
 
 // ---- Level view (game flow) ----
-void CreateLevelView(const LevelViewSettings&, ViewSetup** view) { if (view) *view = nullptr; }
 
 // ---- Level camera ----
 float gCamOrbitSpeed = 0;
@@ -21,7 +20,6 @@ void StartLevelCamera() {}
 void UpdateLevelCamera() {}
 
 // ---- Objects ----
-void StartFadeEventObject(bool fadeIn) { gFadeFactor = fadeIn ? 1.0f : 0.0f; }
 
 // ---- Model groups and skeletons ----
 

@@ -16,16 +16,10 @@ struct ViewSetup;
 struct LevelViewSettings;
 using ViewDrawRoutine = void (*)(ViewSetup*);
 
-// ---- Level view (game flow) ----
-void CreateLevelView(const LevelViewSettings& settings, ViewSetup** view);  // level ViewDef + QD3D_SetupWindow; stays null
-
 // ---- Level camera ----
 extern float gCamOrbitSpeed;
 void StartLevelCamera();
 void UpdateLevelCamera();
-
-// ---- Objects ----
-void StartFadeEventObject(bool fadeIn);                   // no event objects yet: jumps to the end value
 
 // ---- Model groups and skeletons ----
 #include "QD3D/ModelGroups.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "QD3D/FatalAlertExpect.h"
+#include "QD3D/Renderer.h"
 #include "Skeleton/SkeletonTestKit.h"
 #include "System/StartUp.h"
 #include "Toolbox/HostFiles.h"
@@ -241,4 +242,24 @@ TEST_F(SkeletonFiles, FreeAllKeepsTheOneAskedFor)
     EXPECT_NE(gSkeletonTypes[SKELETON_TYPE_SLUG], nullptr);
     FreeAllSkeletonTypes(99);
     EXPECT_EQ(gSkeletonTypes[SKELETON_TYPE_SLUG], nullptr);
+}
+
+TEST_F(SkeletonFiles, TheAntKingsGlowingMeshesAreUnlit)
+{
+    SkeletonFileContent c = TestCreatureContent();
+    ThreeDMFModel& model = c.model.models[0];
+    for (int i = 0; i < 8; i++) {                       // ten meshes in all
+        ThreeDMFMesh& m = model.meshes.emplace_back();
+        m.points = {{float(i), 5, 0}};
+        m.normals = {{0, 1, 0}};
+        m.triangles = {0, 0, 0};
+    }
+    Write(c, "AntKing");
+    LoadASkeleton(SKELETON_TYPE_ANTKING);
+    const SkeletonDef* def = gSkeletonTypes[SKELETON_TYPE_ANTKING];
+    ASSERT_EQ(def->numDecomposedTriMeshes, 10);
+    for (int i = 0; i < 10; i++) {
+        const bool unlit = def->decomposedTriMeshPtrs[i]->textureMode & kTextureModeFlagUnlit;
+        EXPECT_EQ(unlit, i == 3 || i == 8 || i == 9) << i;
+    }
 }

@@ -1,4 +1,5 @@
-// The content generator is deterministic: a second run writes byte-identical files.
+// The content generator is deterministic: a second run writes byte-identical files. The songs, which take most of
+// the generator's time, are left out here (their synthesis is checked for repeatability on its own).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,7 +21,8 @@ TEST(Datagen, SecondRunWritesIdenticalFiles)
 	fs::path data = fs::path(VERDIL_BUILD_DIR) / "Data";
 	fs::path again = fs::path(VERDIL_BUILD_DIR) / "test-scratch" / "datagen-again";
 	fs::remove_all(again);
-	std::string cmd = std::string(VERDIL_BUILD_DIR) + "/verdil-datagen " + again.string();
+	std::string cmd = std::string(VERDIL_BUILD_DIR) + "/verdil-datagen " + again.string() +
+	                  " creatures system font textures infobar global-models level-models screen-models sounds";
 	ASSERT_EQ(std::system(cmd.c_str()), 0);
 	size_t compared = 0;
 	for (const auto& entry : fs::recursive_directory_iterator(again)) {

@@ -80,6 +80,7 @@ void PlayAndSkin(SkeletonDef* def)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     setenv("VERDIL_NO_DIALOGS", "1", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     Mirel::InitToolboxLayer();
     InitSkeletons();
     gMuteSkeletonSounds = true;     // the sounds themselves are the mixer's business

@@ -202,18 +202,29 @@ KitModel HealthPowerup()
 
 KitModel LevelExit(ModelFile& file)
 {
+	// Two stone gateposts (x 30..63 each side, z -68..104) under a lintel, with "EXIT" on both faces and a
+	// chequered finish banner hanging from the lintel.
 	int stone = file.AddTexture(TextureKit::Stone(64, 11, RGBA{170, 160, 140}));
 	KitMesh posts = Box({-63, 0, -68}, {-30, 90, 104});
 	MeshKit::Merge(posts, Box({30, 0, -68}, {63, 90, 104}));
-	KitMesh lintel = Box({-30, 56, -60}, {30, 90, 96});
-	MeshKit::Merge(posts, lintel);
+	MeshKit::Merge(posts, Box({-30, 70, -60}, {30, 90, 96}));
+	for (float x : {-46.5f, 46.5f}) {
+		KitMesh cap = MeshKit::Frustum(22, 8, 14, 4, true);
+		MeshKit::Transform(cap, Xform::RotateY(kPi / 4).Then(Xform::Translate(x, 90, 18)));
+		MeshKit::Merge(posts, cap);
+	}
 	MeshKit::MapBoxProjection(posts, 1.0f / 40);
 	posts.texture = stone;
-	// A glowing arrow-shaped sign on top.
-	KitMesh sign = MeshKit::Extrude({{-20, 0}, {8, 0}, {8, -8}, {22, 6}, {8, 20}, {8, 12}, {-20, 12}}, 4);
-	MeshKit::Transform(sign, Xform::Translate(0, 94, 18));
-	sign.diffuse = Rgb(60, 220, 80);
-	return Model("level exit", {posts, sign});
+	KitMesh word = Word3D("EXIT", 13, 3);
+	MeshKit::Transform(word, Xform::RotateY(kPi).Then(Xform::Translate(0, 74, -61.5f)));
+	MeshKit::Merge(word, Moved(Word3D("EXIT", 13, 3), Xform::Translate(0, 74, 97.5f)));
+	word.diffuse = Rgb(60, 220, 80);
+	KitMesh banner = MeshKit::Quad(60, 14);
+	MeshKit::MakeDoubleSided(banner);
+	MeshKit::Transform(banner, Xform::Translate(0, 62, 18));
+	banner.texture = file.AddTexture(TextureKit::Checker(32, RGBA{245, 245, 245}, RGBA{30, 30, 30}, 4));
+	for (Vec2& uv : banner.uvs) uv.u *= 4;
+	return Model("level exit", {posts, word, banner});
 }
 
 KitModel BallTimePowerup()

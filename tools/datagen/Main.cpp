@@ -3,16 +3,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "Content.h"
 #include "Creatures/Creatures.h"
 
 int main(int argc, char** argv)
 {
-	if (argc != 2) {
-		std::fprintf(stderr, "usage: verdil-datagen DATA_DIR\n");
+	if (argc < 2) {
+		std::fprintf(stderr,
+		             "usage: verdil-datagen DATA_DIR [AREA...]\n"
+		             "areas: creatures system font textures infobar global-models level-models screen-models sounds songs\n"
+		             "(none named: all of them)\n");
 		return 2;
 	}
+	// Named areas only (tests use this to regenerate part of the folder); otherwise everything.
+	std::vector<std::string> only(argv + 2, argv + argc);
+	auto wanted = [&](const std::string& area) {
+		if (only.empty()) return true;
+		for (const std::string& a : only)
+			if (a == area) return true;
+		return false;
+	};
 	Content::Output out;
 	out.root = argv[1];
 	std::error_code ec;
@@ -25,6 +38,10 @@ int main(int argc, char** argv)
 	// VERDIL_DATAGEN_TIMES=1 prints how long each content area takes (to keep the build fast).
 	const bool showTimes = std::getenv("VERDIL_DATAGEN_TIMES") != nullptr;
 	auto step = [&](const char* name, void (*generate)(Content::Output&)) {
+		std::string area = name;
+		for (char& c : area)
+			if (c == ' ') c = '-';
+		if (!wanted(area)) return;
 		auto start = std::chrono::steady_clock::now();
 		generate(out);
 		if (showTimes)
@@ -35,9 +52,10 @@ int main(int argc, char** argv)
 	// The creatures first: the player's model is the probe by which the game recognises the data folder.
 	step("creatures", Content::Creatures_Generate);
 	// An empty mapping list: the game loads it without a warning and SDL keeps its built-in mappings.
-	out.WriteText("System/gamecontrollerdb.txt",
-	              "# Game controller mappings for SDL, one per line: GUID,name,mapping,platform:NAME,\n"
-	              "# This file holds no mappings of its own; SDL's built-in ones apply.\n");
+	if (wanted("system"))
+		out.WriteText("System/gamecontrollerdb.txt",
+		              "# Game controller mappings for SDL, one per line: GUID,name,mapping,platform:NAME,\n"
+		              "# This file holds no mappings of its own; SDL's built-in ones apply.\n");
 	step("font", Content::Font_Generate);
 	step("textures", Content::Textures_Generate);
 	step("infobar", Content::Infobar_Generate);
