@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 ScreenItem gScreenItems[MAX_SCREEN_ITEMS];
@@ -415,6 +416,16 @@ bool Screen_ChosePick()
 	if (gMenuFocus >= 0 && keyConfirm)
 		return true;
 	return MenuConfirmPressed() && gHoveredPick != NO_PICK;
+}
+
+void Screen_TraceReady(const char* name)
+{
+	static int count = 0;
+	static const bool trace = std::getenv("VERDIL_TRACE_SCREENS") != nullptr;
+	if (!trace)
+		return;
+	std::printf("SCREEN %d %s\n", ++count, name);
+	std::fflush(stdout);
 }
 
 //---------------------------------------------------------------------------------------------

@@ -121,6 +121,10 @@ bool Screen_ChosePick();
 void Screen_HideCursor();
 void Screen_ShowCursor();
 
+// With VERDIL_TRACE_SCREENS set, prints "SCREEN <n> <name>" on stdout each time a screen starts
+// taking input (n counts from 1), so that scripted runs can wait for a screen instead of guessing.
+void Screen_TraceReady(const char* name);
+
 // ---- Frame loop ----
 // One screen frame is Screen_BeginFrame (input, objects), the screen's own updates, Screen_EndFrame
 // (draw, frame timing, events). Begin returns the frame step in seconds.
