@@ -46,7 +46,6 @@ namespace {
 constexpr int NOTE_TABLE_SIZE = 129;
 constexpr double MAX_CHANNEL_GAIN = 2.5;
 constexpr int SOUND_HEADER_LENGTH = 22;    // the ">IiIIIbb" part every sound header starts with
-constexpr int MAX_SOUND_HEADER_LENGTH = 64;
 constexpr Uint32 FILE_PLAY_POLL_MS = 100;
 
 enum ApplyFlags { kApplyVolume = 1, kApplyPitch = 2, kApplyLoop = 4, kApplyInterpolation = 8 };
@@ -555,7 +554,7 @@ OSErr GetSoundHeaderOffset(Handle sndHandle, SInt32* offset)
 
 void GetSoundInfo(const char* header, SoundInfo* info)
 {
-    // The header's extent is unknown here; it is at most MAX_SOUND_HEADER_LENGTH bytes.
+    // The extent of the bytes behind a bare header pointer is unknown; the caller vouches for them.
     ParseSoundHeader(header, std::numeric_limits<size_t>::max(), info);
 }
 

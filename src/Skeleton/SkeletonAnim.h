@@ -64,6 +64,8 @@ void BlendToSkeletonAnim(SkeletonObj* skeleton, int animNum, float speed);
 
 // Advances one frame of frameStep seconds: the clock or the blend, the events (which set and clear eventFlags,
 // MAX_FLAGS_IN_OBJNODE of them, and play sounds at objectPosition), then the joint poses and matrices.
+// Loop and zigzag events jump the clock at most twice per frame; a loop event at tick 0 without a loop-back
+// mark cannot move the clock and stops the animation instead.
 void Skeleton_Animate(SkeletonObj* skeleton, float frameStep, uint8_t* eventFlags, const Point3D& objectPosition);
 
 // Recomputes every joint's pose and matrix from the clock (or the blend); nothing when meshesInWorldSpace.

@@ -1,8 +1,8 @@
 // Skeleton types: the records that a loaded .skeleton file and its reference model become.
 //
 // A SkeletonDef is shared by every creature of one type. Its invariants once loaded:
-//  - 1 <= NumBones <= MAX_JOINTS; joint 0 is the root (parent -1) of the tree that is skinned, every other
-//    joint's parent is -1 or a lower-or-higher joint index inside 0..NumBones-1, and no joint is its own ancestor;
+//  - 1 <= NumBones <= MAX_JOINTS; joint 0 is the root (parent -1) of the tree that is skinned; every joint's
+//    parent is -1 or a joint of this skeleton (0..NumBones-1), and no joint is its own ancestor;
 //  - children[j] lists, in increasing order, the joints whose parent is j (numChildren[j] of them);
 //  - numAnims <= MAX_ANIMATIONS, NumAnimEvents[a] <= MAX_EVENTS_PER_ANIM, numKeyFrames[a] <= MAX_KEYFRAMES,
 //    so no table is ever read or written past its fixed size;

@@ -67,10 +67,10 @@ size_t FindChunk(const std::vector<uint8_t>& file, const char* id)
 std::vector<uint8_t> InsertChunk(std::vector<uint8_t> file, const char* before, const char* id,
                                  const std::vector<uint8_t>& content)
 {
-    std::vector<uint8_t> chunk(id, id + 4);
-    chunk.resize(8);
-    Put32(chunk, 4, uint32_t(content.size()));
-    chunk.insert(chunk.end(), content.begin(), content.end());
+    std::vector<uint8_t> chunk;
+    for (int i = 0; i < 4; i++) chunk.push_back(uint8_t(id[i]));
+    for (int i = 0; i < 4; i++) chunk.push_back(uint8_t(content.size() >> (24 - 8 * i)));
+    for (uint8_t b : content) chunk.push_back(b);
     if (content.size() % 2) chunk.push_back(0);
     file.insert(file.begin() + long(FindChunk(file, before)), chunk.begin(), chunk.end());
     Put32(file, 4, uint32_t(file.size() - 8));

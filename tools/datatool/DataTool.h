@@ -75,4 +75,13 @@ int DecodeImageCommand(const std::filesystem::path& file, const std::filesystem:
 int DecodeAudioCommand(const std::filesystem::path& file, const std::filesystem::path& out);
 int Check(const std::filesystem::path& dataFolder);
 
+struct RenderOptions {
+	int type = -1;              // one model, or -1 for a grid of every model of the file
+	int cellSize = 256;         // pixels per model
+	float yawDegrees = -35;     // camera around the model, 0 = looking from +z
+	float pitchDegrees = 28;    // camera above the model
+};
+// Draws a model file with the game's reader and renderer into a PNG (needs a GL display).
+int RenderCommand(const std::filesystem::path& file, const std::filesystem::path& out, const RenderOptions& options);
+
 }  // namespace DataTool
