@@ -10,6 +10,7 @@
 
 #include "Objects/ObjectNodes.h"
 
+#include "Audio/Sound.h"
 #include "QD3D/ModelGroups.h"
 #include "QD3D/Renderer.h"
 #include "QD3D/TriMesh.h"
@@ -327,8 +328,7 @@ void DeleteObject(ObjNode* node)
 	}
 	node->NumCollisionBoxes = 0;
 
-	if (gObjectSystemHooks.stopObjectSound)
-		gObjectSystemHooks.stopObjectSound(node);
+	StopEffectChannel(&node->SoundChannel);
 
 	for (int i = 0; i < node->NumMeshes; i++) {
 		TriMeshData* mesh = node->Meshes[i];
@@ -397,8 +397,7 @@ void MoveAllObjects()
 	}
 	gNextNode = nullptr;
 
-	if (gObjectSystemHooks.soundMaintenance)
-		gObjectSystemHooks.soundMaintenance();
+	SoundMaintenance();
 
 	gCurrentDeleteQueue ^= 1;
 	FlushDeleteQueue(gCurrentDeleteQueue);

@@ -24,16 +24,15 @@ extern NewObjectParams gNewObjectDefinition;
 extern Point3D gCurrentPosition;
 extern Vector3D gCurrentVelocity;
 
-// Work the object system hands to subsystems built on top of it. Each owner installs its routine once
-// at start-up; an empty slot means that subsystem is not part of the game (or not loaded), and the
+// Work the object system hands to subsystems built on top of it (skeletons, map items, splines,
+// terrain). Each owner installs its routines once at start-up (the skeleton module with
+// Skeleton_InstallObjectHooks); an empty slot means that subsystem is not in the game yet, and the
 // object system does what the game does without it.
 struct ObjectSystemHooks
 {
 	void (*animateSkeleton)(ObjNode* node);         // move pass, nodes with STATUS_BIT_ANIMATED
 	void (*updateSkinnedGeometry)(ObjNode* node);   // draw pass, before a skeleton's meshes are submitted
 	void (*disposeSkeleton)(ObjNode* node);         // deletion of a skeleton object
-	void (*stopObjectSound)(ObjNode* node);         // deletion: stop the node's looping effect
-	void (*soundMaintenance)();                     // end of the move pass
 	void (*releaseMapItem)(ObjNode* node);          // deletion of a node made by a map item
 	void (*removeFromSpline)(ObjNode* node);        // deletion of a node on a spline
 	bool (*isMapItemOutOfRange)(ObjNode* node);     // MoveStationaryObject

@@ -1,6 +1,7 @@
 // Pictures of the generated creatures for looking at: each type in two animations, skinned by the game's
 // skeleton code and drawn by the game's renderer in a real window. Runs only when VERDIL_CREATURE_SHOTS names
-// an output folder (one binary PPM per picture: <Name>-<anim>.ppm); otherwise it is skipped.
+// an output folder (one binary PPM per picture: <Name>-<anim>.ppm); otherwise it is skipped. With
+// VERDIL_CREATURE_SHOTS_ALL set as well, every animation is pictured half-way and at its end (<Name>-<anim>-end.ppm).
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -52,14 +53,19 @@ TEST(CreatureShots, PicturesOfEveryCreature)
 		LoadASkeleton(type);
 		SkeletonDef* def = gSkeletonTypes[type];
 		const BoundingSphere& sphere = gSkeletonBoundingSpheres[type];
-		for (int anim : {0, kSecondAnim[type]}) {
+		std::vector<std::pair<int, float>> shots = {{0, 0.4f}, {kSecondAnim[type], 0.4f}};
+		if (std::getenv("VERDIL_CREATURE_SHOTS_ALL")) {
+			shots.clear();
+			for (int a = 0; a < def->numAnims; a++) shots.insert(shots.end(), {{a, 0.45f}, {a, 1.0f}});
+		}
+		for (auto [anim, when] : shots) {
 			std::vector<TriMeshData*> meshes;
 			for (int i = 0; i < def->numDecomposedTriMeshes; i++) meshes.push_back(TriMesh_Clone(def->decomposedTriMeshPtrs[i]));
 			SkeletonObj skeleton{};
 			skeleton.definition = def;
 			SetSkeletonAnim(&skeleton, anim);
 			uint8_t flags[4] = {};
-			const int frames = std::max(1, static_cast<int>(skeleton.animLength * 0.4f));
+			const int frames = std::max(1, static_cast<int>(skeleton.animLength * when));
 			for (int f = 0; f < frames; f++) Skeleton_Animate(&skeleton, 1.0f / 30.0f, flags, {0, 0, 0});
 			// A three-quarter view from the front left and a little above.
 			const float yaw = 0.6f;
@@ -86,7 +92,7 @@ TEST(CreatureShots, PicturesOfEveryCreature)
 			glPixelStorei(GL_PACK_ALIGNMENT, 1);
 			glReadBuffer(GL_BACK);
 			glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-			std::ofstream out(std::filesystem::path(folder) / (std::string(gSkeletonTypeNames[type]) + "-" + std::to_string(anim) + ".ppm"),
+			std::ofstream out(std::filesystem::path(folder) / (std::string(gSkeletonTypeNames[type]) + "-" + std::to_string(anim) + (when >= 1 ? "-end" : "") + ".ppm"),
 			                  std::ios::binary);
 			out << "P6\n" << w << " " << h << "\n255\n";
 			for (int y = h - 1; y >= 0; y--) out.write(reinterpret_cast<const char*>(&pixels[static_cast<size_t>(y) * w * 3]), w * 3);

@@ -78,11 +78,11 @@ Biped::Biped(const BipedSpec& spec) : rig(spec.name), spec_(spec)
 	const Vec3 chestC = {0, F + 0.585f * H, 0};
 	const Vec3 chestR = {W * 0.85f, 0.155f * H, W * 0.7f};
 	if (spec.plates)
-		rig.Add(body, J("chest"), Banded(chestC, chestR, spec.shell, spec.accent, 7, 1, 12, 8));
+		rig.Add(body, J("chest"), Plated(chestC, chestR, spec.shell, spec.accent, 7, 12));
 	else
 		rig.Add(body, J("chest"), Ball(chestC, chestR, spec.shell, 10, 6));
 	// Belly plate in front.
-	rig.Add(body, J("chest"), Ball({0, chestC.y - 0.01f * H, -chestR.z * 0.45f}, {chestR.x * 0.7f, chestR.y * 0.8f, chestR.z * 0.6f},
+	rig.Add(body, J("chest"), Ball({0, chestC.y - 0.01f * H, -chestR.z * 0.58f}, {chestR.x * 0.7f, chestR.y * 0.8f, chestR.z * 0.6f},
 	                               spec.belly, 8, 5));
 	// Pelvis.
 	rig.Add(body, J("root"), Ball({0, hipY + 0.01f * H, 0}, {W * 0.7f, 0.07f * H, W * 0.55f}, spec.shell, 8, 4));
@@ -100,6 +100,7 @@ Biped::Biped(const BipedSpec& spec) : rig(spec.name), spec_(spec)
 	}
 	// Neck.
 	rig.Add(body, J("head"), Limb({0, neckY - 0.02f * H, 0}, {0, headY - headR * 0.5f, 0}, W * 0.3f, W * 0.28f, spec.limb));
+	const Color tips = spec.ownTips ? spec.tips : spec.accent;
 	for (int side = 0; side < 2; side++) {
 		const float s = side == 0 ? 1.0f : -1.0f;
 		const std::string sfx = side == 0 ? "R" : "L";
@@ -108,7 +109,7 @@ Biped::Biped(const BipedSpec& spec) : rig(spec.name), spec_(spec)
 			Vec3 a = rest("ant" + sfx);
 			Vec3 tip = {a.x + s * 0.07f * H, spec.top - 0.02f * H, a.z - 0.08f * H};
 			rig.Add(body, J("ant" + sfx), Limb(a, tip, lr * 0.3f, lr * 0.2f, spec.limb, 4));
-			rig.Add(body, J("ant" + sfx), Ball(tip, {lr * 0.6f, lr * 0.6f, lr * 0.6f}, spec.accent, 6, 4));
+			rig.Add(body, J("ant" + sfx), Ball(tip, {lr * 0.6f, lr * 0.6f, lr * 0.6f}, tips, 6, 4));
 		}
 		if (J("arm" + sfx) >= 0) {
 			Vec3 sh = rest("arm" + sfx), el = rest("hand" + sfx);
@@ -117,7 +118,7 @@ Biped::Biped(const BipedSpec& spec) : rig(spec.name), spec_(spec)
 			if (J("hand" + sfx) >= 0) {
 				Vec3 hand = {el.x + s * 0.01f * H, F + 0.4f * H, el.z - 0.06f * H};
 				rig.Add(body, J("hand" + sfx), Limb(el, hand, lr * 0.85f, lr * 0.7f, spec.limb));
-				rig.Add(body, J("hand" + sfx), Ball(hand, {lr * 1.35f, lr * 1.2f, lr * 1.35f}, spec.accent, 6, 4));
+				rig.Add(body, J("hand" + sfx), Ball(hand, {lr * 1.35f, lr * 1.2f, lr * 1.35f}, tips, 6, 4));
 			}
 		}
 		if (J("mid" + sfx) >= 0) {
@@ -132,7 +133,7 @@ Biped::Biped(const BipedSpec& spec) : rig(spec.name), spec_(spec)
 				Vec3 ankle = {knee.x, ankleY, knee.z + 0.01f * H};
 				rig.Add(body, J("shin" + sfx), Limb(knee, ankle, lr * 1.05f, lr * 0.85f, spec.limb));
 				rig.Add(body, J("shin" + sfx),
-				        Ball({ankle.x, F + 0.03f * H, ankle.z - 0.04f * H}, {0.05f * H, 0.03f * H, 0.08f * H}, spec.accent, 6, 4));
+				        Ball({ankle.x, F + 0.03f * H, ankle.z - 0.04f * H}, {0.05f * H, 0.03f * H, 0.08f * H}, tips, 6, 4));
 			}
 		}
 		if (J("wing" + sfx) >= 0) {
@@ -153,7 +154,7 @@ Biped::Biped(const BipedSpec& spec) : rig(spec.name), spec_(spec)
 	if (J("shell") >= 0) {
 		// The ball the bug becomes: kept tiny inside the hips until it curls up.
 		Vec3 c = rest("shell");
-		rig.Add(body, J("shell"), Banded(c, {28, 28, 28}, spec.shell, spec.accent, 8, 2, 14, 9));
+		rig.Add(body, J("shell"), Plated(c, {28, 28, 28}, spec.shell, spec.accent, 9, 14));
 	}
 	if (J("crown") >= 0) {
 		Vec3 c = rest("crown");

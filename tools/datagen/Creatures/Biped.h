@@ -21,6 +21,8 @@ struct BipedSpec {
 	float headScale = 1;        // head size relative to the default
 	float legScale = 1;         // leg length relative to the default
 	Color shell, belly, limb, eye, pupil, accent;
+	bool ownTips = false;       // hands, feet and antenna tips in `tips` instead of `accent`
+	Color tips;
 	bool plates = false;        // banded armour on chest (pill bug)
 	bool stripes = false;       // banded abdomen (bee)
 	bool mandibles = false;

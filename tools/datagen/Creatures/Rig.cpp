@@ -316,4 +316,19 @@ KitMesh Banded(Vec3 centre, Vec3 radii, Color a, Color b, int bands, int axis, i
 	return m;
 }
 
+KitMesh Plated(Vec3 centre, Vec3 radii, Color a, Color b, int bands, int segments)
+{
+	KitMesh all;
+	for (int k = 0; k < bands; k++) {
+		float a0 = -kPi / 2 + kPi * k / bands, a1 = -kPi / 2 + kPi * (k + 1) / bands;
+		std::vector<Vec2> profile = {{std::cos(a0), std::sin(a0)}, {std::cos(a1), std::sin(a1)}};
+		if (k == 0) profile.front().u = 0;
+		if (k == bands - 1) profile.back().u = 0;
+		KitMesh band = Lathe(profile, segments, true);
+		Transform(band, Xform::Scale(radii.x, radii.y, radii.z).Then(Xform::Translate(centre.x, centre.y, centre.z)));
+		Merge(all, Paint(band, (k % 2) ? b : a));
+	}
+	return all;
+}
+
 }  // namespace Creatures

@@ -99,6 +99,8 @@ KitMesh Wing(Vec3 root, Vec3 dir, float length, float width, Color c, float lift
 KitMesh Eyes(float x, float y, float z, float radius, Color c);
 // Ellipsoid whose vertex colours alternate in bands along an axis (0 x, 1 y, 2 z).
 KitMesh Banded(Vec3 centre, Vec3 radii, Color a, Color b, int bands, int axis, int segments = 12, int rings = 8);
+// Ellipsoid made of separate horizontal plates (bands of faceted lathe) in two alternating colours.
+KitMesh Plated(Vec3 centre, Vec3 radii, Color a, Color b, int bands, int segments = 12);
 Color Rgb(int r, int g, int b);
 
 // ---- cycle shapes ----

@@ -23,15 +23,16 @@ void DoodleBug_Generate(Content::Output& out)
 	s.top = 106;
 	s.width = 19;
 	s.headScale = 1.15f;
-	s.shell = Rgb(95, 125, 195);
-	s.accent = Rgb(60, 80, 150);
+	s.shell = Rgb(90, 120, 195);
+	s.accent = Rgb(150, 180, 235);
+	s.ownTips = true;
+	s.tips = Rgb(245, 205, 70);
 	s.belly = Rgb(225, 210, 175);
 	s.limb = Rgb(70, 90, 150);
 	s.eye = kWhite;
 	s.pupil = kBlack;
 	s.plates = true;
 	Biped b(s);
-	// Yellow hands, feet and antenna tips.
 	b.Stand("Stand");
 	b.Walk("Walk", 22, 0.6f);
 	b.CurlUp("CurlUp", false);
