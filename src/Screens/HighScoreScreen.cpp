@@ -268,6 +268,7 @@ void LoadHighScores(int32_t score)
 			kTableSortKey);
 	}
 
+	Screen_TraceReady("high-scores");
 	ClearAllInputs();
 	for (;;)
 	{

@@ -172,7 +172,8 @@ bool RunMainMenu()
 		ScreenItem* walker = nullptr;
 		BuildMainMenuScene(&walker);
 
-		Vector3D cameraVelocity = {10, -5, 1};
+		Screen_TraceReady("main-menu");
+	Vector3D cameraVelocity = {10, -5, 1};
 		IdleTimer idle = {0};
 		int pick = -1;
 		bool stoodIdle = false;

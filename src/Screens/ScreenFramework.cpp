@@ -5,6 +5,13 @@
 #include "Screens/ScreenFramework.h"
 
 #include "Input/Input.h"
+#include "Objects/ObjectNodes.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/TextMesh.h"
+#include "QD3D/View.h"
+#include "Skeleton/SkeletonAnim.h"
+#include "Skeleton/SkeletonFile.h"
+#include "System/StartUp.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "System/PendingSubsystems.h"
@@ -13,6 +20,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 ScreenItem gScreenItems[MAX_SCREEN_ITEMS];
@@ -68,6 +76,128 @@ void CopyText(char* out, const char* text)
 
 ScreenItem* gDecoration = nullptr;
 
+constexpr uint16_t kModelSlot = 50;
+constexpr uint16_t kTextSlot = 100;
+constexpr float kSpiderBlendSpeed = 10.0f;
+
+// Makes the renderer's object for an item. Items whose model or creature isn't loaded show nothing.
+void CreateItemNode(ScreenItem* item)
+{
+	item->node = nullptr;
+	item->textChanged = false;
+	for (int i = 0; i < 4; i++)
+		item->shownColor[i] = item->color[i];
+	item->shownAnim = item->type;
+	if (!Screen_GetView())
+		return;
+
+	switch (item->kind)
+	{
+		case kScreenItem_Text:
+		{
+			if (!gFontTexture)
+				return;
+			TextStyle style;
+			TextMesh_DefaultStyle(&style);
+			style.slot = kTextSlot;
+			style.position = item->position;
+			style.scale = item->scale;
+			style.align = kTextMeshAlignCenter;
+			for (int i = 0; i < 4; i++)
+				style.color[i] = item->color[i];
+			item->node = TextMesh_Create(&style, item->text);
+			break;
+		}
+
+		case kScreenItem_Model:
+		{
+			if (item->group < 0 || item->group >= MAX_3DMF_GROUPS || item->type < 0 ||
+				item->type >= gNumObjectsInGroupList[item->group])
+				return;
+			NewObjectParams def = {};
+			def.ModelGroup = uint8_t(item->group);
+			def.ModelType = uint8_t(item->type);
+			def.Coord = item->position;
+			def.Slot = kModelSlot;
+			def.Rot = item->heading;
+			def.Scale = item->scale;
+			item->node = MakeNewDisplayGroupObject(&def);
+			break;
+		}
+
+		case kScreenItem_Skeleton:
+		{
+			if (item->group < 0 || item->group >= MAX_SKELETON_TYPES || !gSkeletonTypes[item->group])
+				return;
+			NewObjectParams def = {};
+			def.ModelType = uint8_t(item->group);
+			def.StartAnim = uint8_t(item->type);
+			def.Coord = item->position;
+			def.Slot = kModelSlot;
+			def.Rot = item->heading;
+			def.Scale = item->scale;
+			item->node = MakeNewSkeletonObject(&def);
+			break;
+		}
+
+		default:
+			break;
+	}
+}
+
+void DeleteItemNode(ScreenItem* item)
+{
+	if (item->node)
+		DeleteObject(item->node);
+	item->node = nullptr;
+}
+
+void PlaceNode(ObjNode* node, const ScreenItem& item, float zOffset)
+{
+	node->Position = {item.position.x, item.position.y, item.position.z + zOffset};
+	node->Rotation.y = item.heading;
+	node->Scale = {item.scale, item.scale, item.scale};
+	if (item.hidden)
+		node->StatusBits |= STATUS_BIT_HIDDEN;
+	else
+		node->StatusBits &= ~STATUS_BIT_HIDDEN;
+	SetObjectOpacity(node, item.opacity * (item.kind == kScreenItem_Text ? 1.0f : item.color[3]));
+	RebuildObjectTransform(node);
+}
+
+// Brings every item's object up to date before the frame is drawn. Objects are only remade when a
+// text or its colour changed, so a steady screen allocates nothing.
+void SyncScreenItems()
+{
+	for (ScreenItem& item : gScreenItems)
+	{
+		if (!item.used)
+			continue;
+		bool remake = item.textChanged;
+		for (int i = 0; i < 4; i++)
+			remake |= item.shownColor[i] != item.color[i];
+		if (remake || (!item.node && item.kind == kScreenItem_Text))
+		{
+			DeleteItemNode(&item);
+			CreateItemNode(&item);
+		}
+		if (!item.node)
+			continue;
+		PlaceNode(item.node, item, 0);
+		if (item.node->Shadow)
+			PlaceNode(item.node->Shadow, item, -0.1f);
+		if (item.kind == kScreenItem_Skeleton && item.node->Skeleton)
+		{
+			if (item.shownAnim != item.type)
+			{
+				BlendToSkeletonAnim(item.node->Skeleton, item.type, kSpiderBlendSpeed);
+				item.shownAnim = item.type;
+			}
+			item.node->Skeleton->playRate = item.animSpeed;
+		}
+	}
+}
+
 }  // namespace
 
 //---------------------------------------------------------------------------------------------
@@ -79,6 +209,7 @@ ScreenItem* Screen_AddText(const char* text, const Point3D& position, float scal
 	CopyText(item->text, text);
 	for (int i = 0; i < 4; i++)
 		item->color[i] = color ? color[i] : 1.0f;
+	CreateItemNode(item);
 	return item;
 }
 
@@ -87,6 +218,7 @@ ScreenItem* Screen_AddModel(int group, int type, const Point3D& position, float 
 	ScreenItem* item = NewItem(kScreenItem_Model, position, scale, sortKey);
 	item->group = int16_t(group);
 	item->type = int16_t(type);
+	CreateItemNode(item);
 	return item;
 }
 
@@ -95,13 +227,21 @@ ScreenItem* Screen_AddSkeleton(int skeletonType, int anim, const Point3D& positi
 	ScreenItem* item = NewItem(kScreenItem_Skeleton, position, scale, sortKey);
 	item->group = int16_t(skeletonType);
 	item->type = int16_t(anim);
+	CreateItemNode(item);
 	return item;
 }
 
 void Screen_SetText(ScreenItem* item, const char* text)
 {
-	if (item && item->used)
-		CopyText(item->text, text);
+	if (!item || !item->used)
+		return;
+	char copy[SCREEN_TEXT_LENGTH];
+	CopyText(copy, text);
+	if (std::strcmp(copy, item->text) != 0)
+	{
+		std::memcpy(item->text, copy, sizeof(copy));
+		item->textChanged = true;
+	}
 }
 
 void Screen_DeleteItem(ScreenItem* item)
@@ -110,6 +250,7 @@ void Screen_DeleteItem(ScreenItem* item)
 		return;
 	if (item == gDecoration)
 		gDecoration = nullptr;
+	DeleteItemNode(item);
 	item->used = false;
 }
 
@@ -123,7 +264,8 @@ void Screen_DeleteItemsWithSortKey(int32_t sortKey)
 void Screen_DeleteAllItems()
 {
 	for (ScreenItem& item : gScreenItems)
-		item.used = false;
+		if (item.used)
+			Screen_DeleteItem(&item);
 	gDecoration = nullptr;
 }
 
@@ -276,6 +418,16 @@ bool Screen_ChosePick()
 	return MenuConfirmPressed() && gHoveredPick != NO_PICK;
 }
 
+void Screen_TraceReady(const char* name)
+{
+	static int count = 0;
+	static const bool trace = std::getenv("VERDIL_TRACE_SCREENS") != nullptr;
+	if (!trace)
+		return;
+	std::printf("SCREEN %d %s\n", ++count, name);
+	std::fflush(stdout);
+}
+
 //---------------------------------------------------------------------------------------------
 // Frame loop and view
 //---------------------------------------------------------------------------------------------
@@ -290,6 +442,7 @@ float Screen_BeginFrame()
 
 void Screen_EndFrame()
 {
+	SyncScreenItems();
 	QD3D_DrawScene(gScreenView, DrawAllObjects);
 	UpdateFrameTiming();
 	PumpEvents();
@@ -299,7 +452,29 @@ void Screen_SetupView()
 {
 	if (gScreenView)
 		QD3D_DisposeWindowSetup(&gScreenView);
-	QD3D_SetupDefaultWindow(&gScreenView);
+	Skeleton_InstallObjectHooks();
+
+	ViewDef def;
+	QD3D_DefaultViewDef(&def);
+	for (int i = 0; i < 4; i++)
+		def.clearColor[i] = gScreenCamera.clearColor[i];
+	def.cameraFrom = gScreenCamera.from;
+	def.cameraTo = gScreenCamera.to;
+	def.hither = gScreenCamera.hither;
+	def.yon = gScreenCamera.yon;
+	def.fov = gScreenCamera.fov;
+	def.useFog = false;
+	def.numFillLights = 2;
+	def.fillDirection[0] = {0.4f, -0.35f, -1.0f};
+	def.fillDirection[1] = {-0.6f, -0.2f, -0.5f};
+	for (int i = 0; i < 3; i++)
+	{
+		def.fillColor[0][i] = 1.0f;
+		def.fillColor[1][i] = 1.0f;
+	}
+	def.fillBrightness[0] = 1.0f;
+	def.fillBrightness[1] = 0.4f;
+	QD3D_SetupWindow(&def, &gScreenView);
 }
 
 void Screen_DisposeView()
@@ -313,7 +488,11 @@ ViewSetup* Screen_GetView() { return gScreenView; }
 void Screen_HideCursor() { SDL_ShowCursor(0); }
 void Screen_ShowCursor() { SDL_ShowCursor(1); }
 
-void Screen_UpdateCamera() {}
+void Screen_UpdateCamera()
+{
+	if (gScreenView)
+		QD3D_SetCameraPositionAndTarget(gScreenView, &gScreenCamera.from, &gScreenCamera.to);
+}
 
 //---------------------------------------------------------------------------------------------
 // Sound, models and skeletons
@@ -331,11 +510,20 @@ void Screen_PlayEffectParms(int effect, int note, float volume)
 
 void Screen_LoadSoundBank(int bank) { LoadSoundBank(bank); }
 void Screen_DisposeSoundBank(int bank) { DisposeSoundBank(bank); }
-void Screen_LoadModelFile(const char*, int) {}
-void Screen_FreeModelGroup(int) {}
-void Screen_FreeAllModelGroups() {}
-void Screen_LoadSkeletonType(int) {}
-void Screen_FreeAllSkeletonTypes() {}
+void Screen_LoadModelFile(const char* colonPath, int group)
+{
+	Screen_FreeModelGroup(group);
+	Mirel::FSSpec spec = {};
+	const Mirel::OSErr err = Mirel::FSMakeFSSpec(gDataFolderSpec.vRefNum, gDataFolderSpec.parID, colonPath, &spec);
+	if (err != Mirel::noErr)
+		ShowFatalAlert("Assertion failed! %s:%d: %s (%s)", __func__, __LINE__, "err == noErr", colonPath);
+	LoadGrouped3DMF(&spec, group);
+}
+
+void Screen_FreeModelGroup(int group) { Free3DMFGroup(group); }
+void Screen_FreeAllModelGroups() { FreeAll3DMFGroups(); }
+void Screen_LoadSkeletonType(int skeletonType) { LoadASkeleton(skeletonType); }
+void Screen_FreeAllSkeletonTypes() { FreeAllSkeletonTypes(-1); }
 
 //---------------------------------------------------------------------------------------------
 // MakeScreenBackground / ScreenCleanup

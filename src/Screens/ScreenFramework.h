@@ -14,6 +14,7 @@
 #include <cstdint>
 
 struct ViewSetup;
+struct ObjNode;
 
 constexpr int MAX_SCREEN_ITEMS = 320;
 constexpr int MAX_PICK_TARGETS = 64;
@@ -44,6 +45,12 @@ struct ScreenItem
 	float animSpeed;
 	int32_t intVar;         // a pick ID kept by buttons
 	char text[SCREEN_TEXT_LENGTH];
+
+	// The renderer's object that shows the item (null while none could be made), and what it shows.
+	ObjNode* node;
+	bool textChanged;
+	float shownColor[4];
+	int16_t shownAnim;
 };
 
 // The view every screen sets up; its camera drives mouse picking.
@@ -113,6 +120,10 @@ bool Screen_ChosePick();
 // The system cursor over the window (menus show it, screens without picks hide it).
 void Screen_HideCursor();
 void Screen_ShowCursor();
+
+// With VERDIL_TRACE_SCREENS set, prints "SCREEN <n> <name>" on stdout each time a screen starts
+// taking input (n counts from 1), so that scripted runs can wait for a screen instead of guessing.
+void Screen_TraceReady(const char* name);
 
 // ---- Frame loop ----
 // One screen frame is Screen_BeginFrame (input, objects), the screen's own updates, Screen_EndFrame

@@ -159,6 +159,7 @@ void RunSettingsScreen()
 	const SettingsMenuItem* page = kSettingsPage;
 	MakeSettingsPage(page, "Settings", false);
 
+	Screen_TraceReady("settings");
 	for (;;)
 	{
 		Screen_BeginFrame();
@@ -194,6 +195,7 @@ void RunSettingsScreen()
 				ScreenCleanup();
 				page = kVideoSettingsPage;
 				MakeSettingsPage(page, "Video settings", true);
+				Screen_TraceReady("video-settings");
 			}
 		}
 	}

@@ -33,6 +33,7 @@ void RunVersionScreen()
 	Screen_AddText("First released 1999. This version 2026. Verdil is a trademark of its makers.", {0, -100, 0},
 		kAddressScale * 2.0f / 3.0f, kGrey, 0);
 
+	Screen_TraceReady("version");
 	GetNewClick();
 	float timer = VERSION_SCREEN_SECONDS;
 	while (timer > 0)
@@ -61,6 +62,7 @@ void DoZefrinLogo()
 	Screen_PlaySong(SONG_ZEFRIN, false);
 	const bool haveSong = Screen_IsSongPlaying();
 
+	Screen_TraceReady("logo");
 	float elapsed = 0;
 	bool fadingOut = false;
 	for (;;)
@@ -118,6 +120,7 @@ void RunTitleScreen()
 
 	ClearAllInputs();
 	StartFadeEvent(true);
+	Screen_TraceReady("title");
 	if (!WaitWithCameraDrift(TITLE_SCREEN_SECONDS))
 	{
 		StartFadeEvent(false);

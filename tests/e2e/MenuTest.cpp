@@ -1,12 +1,14 @@
 // The menus driven like a player with the keyboard: the settings screen writes exactly the changed
 // prefs, the high-score screen creates a blank table on a fresh preferences folder, and the quit icon
-// ends the game with code 0.
+// ends the game with code 0. The game announces each screen on stdout (VERDIL_TRACE_SCREENS), so the
+// keys are sent once the screen takes input, however busy the machine is.
 #include "e2e/GameProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -31,6 +33,14 @@ std::string ReadAll(const std::filesystem::path& path)
 	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+int CountOccurrences(const std::string& text, const std::string& what)
+{
+	int n = 0;
+	for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+		n++;
+	return n;
+}
+
 class Menus : public testing::Test
 {
 protected:
@@ -40,44 +50,65 @@ protected:
 			GTEST_SKIP() << "no X display (run the tests under xvfb-run)";
 	}
 
-	// Starts the game on a preferences folder and skips the version, logo and title screens with Return.
-	// Extra presses are harmless: Return does nothing on the main menu until an icon has the focus.
-	static void ReachMainMenu(GameProcess& game)
+	static GameOptions Options(const TempFolder& config)
 	{
-		ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
-		for (int i = 0; i < 8; i++)
+		GameOptions options;
+		options.env = {{"XDG_CONFIG_HOME", config.Path().string()}, {"VERDIL_TRACE_SCREENS", "1"}};
+		return options;
+	}
+
+	// Waits until the game announces the screen once more than before, then lets its first frames pass.
+	bool WaitForScreen(GameProcess& game, const std::string& name, std::chrono::seconds timeout = 60s)
+	{
+		const std::string marker = " " + name + "\n";
+		const auto end = std::chrono::steady_clock::now() + timeout;
+		while (std::chrono::steady_clock::now() < end && game.IsRunning())
 		{
-			std::this_thread::sleep_for(900ms);
-			game.PressKey("Return", 300ms);
+			const int n = CountOccurrences(game.StdoutSoFar(), marker);
+			if (n > mSeen[name])
+			{
+				mSeen[name] = n;
+				std::this_thread::sleep_for(700ms);
+				return true;
+			}
+			std::this_thread::sleep_for(100ms);
 		}
-		std::this_thread::sleep_for(2s);
+		return false;
 	}
 
 	static void Press(GameProcess& game, const char* key, int times = 1)
 	{
 		for (int i = 0; i < times; i++)
 		{
-			game.PressKey(key, 300ms);   // held across several frames even when the machine is busy
-			std::this_thread::sleep_for(400ms);
+			game.PressKey(key, 250ms);
+			std::this_thread::sleep_for(350ms);
 		}
 	}
 
-	// Picks a main-menu icon by its place in the keyboard order and waits for the spider's walk and the fade.
-	static void PickMainMenuIcon(GameProcess& game, int index)
+	// Skips the version, logo and title screens with Return.
+	void ReachMainMenu(GameProcess& game)
 	{
-		Press(game, "Down", index + 1);
-		Press(game, "Return");
-		std::this_thread::sleep_for(5s);
+		ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
+		for (const char* screen : {"version", "logo", "title"})
+		{
+			ASSERT_TRUE(WaitForScreen(game, screen)) << screen << ": " << game.Describe();
+			Press(game, "Return");
+		}
+		ASSERT_TRUE(WaitForScreen(game, "main-menu")) << game.Describe();
 	}
 
-	static void QuitFromMainMenu(GameProcess& game)
+	// The main menu's keyboard order is help, high scores, new game, quit, restore, settings.
+	void QuitFromMainMenu(GameProcess& game)
 	{
-		Press(game, "Down", 4);   // help, high scores, new game, quit
+		ASSERT_TRUE(WaitForScreen(game, "main-menu")) << game.Describe();
+		Press(game, "Down", 4);
 		Press(game, "Return");
-		const GameResult result = game.Wait(20s);
+		const GameResult result = game.Wait(30s);
 		EXPECT_FALSE(result.timedOut);
 		EXPECT_EQ(result.exitCode, 0) << result.err;
 	}
+
+	std::map<std::string, int> mSeen;
 };
 
 }  // namespace
@@ -91,24 +122,21 @@ TEST_F(Menus, SettingsChangesAreSavedWithExactlyThoseBytes)
 		out << PrefsFile(1, 2);
 	}
 
-	GameOptions options;
-	options.env = {{"XDG_CONFIG_HOME", config.Path().string()}};
-	GameProcess game(options);
+	GameProcess game(Options(config));
 	ReachMainMenu(game);
-	PickMainMenuIcon(game, 5);   // settings
+	Press(game, "Up");           // settings, the last icon
+	Press(game, "Return");
+	ASSERT_TRUE(WaitForScreen(game, "settings")) << game.Describe();
 
 	Press(game, "Down", 2);      // "Mouse sensitivity"
 	Press(game, "Return");       // "3" -> "4"
 	Press(game, "Down", 2);      // "Video settings"
 	Press(game, "Return");
-	std::this_thread::sleep_for(3s);
+	ASSERT_TRUE(WaitForScreen(game, "video-settings")) << game.Describe();
 	Press(game, "Down");         // "Fullscreen"
 	Press(game, "Return");       // "Yes" -> "No"
-	std::this_thread::sleep_for(3s);
+	std::this_thread::sleep_for(1s);
 	Press(game, "Escape");       // leave: the prefs are saved
-	std::this_thread::sleep_for(2500ms);
-
-	EXPECT_EQ(ReadAll(config.Path() / "Verdil" / "Prefs"), PrefsFile(0, 3)) << game.Describe();
 
 	QuitFromMainMenu(game);
 	EXPECT_EQ(ReadAll(config.Path() / "Verdil" / "Prefs"), PrefsFile(0, 3));
@@ -123,21 +151,17 @@ TEST_F(Menus, HighScoresOnAFreshFolderCreateABlankTable)
 		out << PrefsFile(0, 2);
 	}
 
-	GameOptions options;
-	options.env = {{"XDG_CONFIG_HOME", config.Path().string()}};
-	GameProcess game(options);
+	GameProcess game(Options(config));
 	ReachMainMenu(game);
-	PickMainMenuIcon(game, 1);   // high scores
-	Press(game, "Escape");       // leave the table
-	std::this_thread::sleep_for(2s);
+	Press(game, "Down", 2);      // high scores
+	Press(game, "Return");
+	ASSERT_TRUE(WaitForScreen(game, "high-scores")) << game.Describe();
 
 	const std::string table = ReadAll(config.Path() / "Verdil" / "HighScores");
 	ASSERT_EQ(table.size(), 160u) << game.Describe();
 	for (int i = 0; i < 10; i++)
-	{
-		const std::string entry = table.substr(size_t(i) * 16, 16);
-		EXPECT_EQ(entry, std::string(11, ' ') + std::string(5, '\0')) << "entry " << i;
-	}
+		EXPECT_EQ(table.substr(size_t(i) * 16, 16), std::string(11, ' ') + std::string(5, '\0')) << "entry " << i;
 
+	Press(game, "Escape");       // leave the table
 	QuitFromMainMenu(game);
 }

@@ -280,7 +280,7 @@ KitModel ShieldPowerup()
 
 KitModel CounterB()
 {
-	// A golden four-leaf clover.
+	// A four-leaf clover: clover green with a golden stem, so it reads as a clover first and a prize second.
 	KitMesh leaves;
 	for (int i = 0; i < 4; i++) {
 		KitMesh leaf = CloverLeaf(40);
@@ -291,9 +291,9 @@ KitModel CounterB()
 			MeshKit::Merge(leaves, leaf);
 	}
 	MeshKit::Transform(leaves, Xform::RotateX(kPi / 2).Then(Xform::Translate(0, 55, 0)));
-	leaves.diffuse = Rgb(250, 200, 40);
+	leaves.diffuse = Rgb(70, 175, 55);
 	KitMesh stem = Capsule({0, 0, 0}, {4, 50, 0}, 3, 6);
-	stem.diffuse = Rgb(200, 160, 30);
+	stem.diffuse = Rgb(230, 185, 40);
 	return Model("counter B", {leaves, stem});
 }
 

@@ -467,7 +467,7 @@ KitModel HiveFirecracker()
 
 KitModel DetonatorBase(ModelFile& file, int variant)
 {
-	KitMesh box = Box({-27, 0, -27}, {27, 40, 27});
+	KitMesh box = Box({-27, 0, -27}, {27, 34, 27});
 	MeshKit::MapBoxProjection(box, 1.0f / 54);
 	box.texture = file.AddTexture(TextureKit::Wood(32, 40 + variant, false));
 	KitMesh band = Box({-28, 16, -28}, {28, 24, 28});
@@ -475,7 +475,7 @@ KitModel DetonatorBase(ModelFile& file, int variant)
 	KitMesh dots;
 	for (int i = 0; i <= variant; i++) {
 		KitMesh d = Cylinder(3, 3, 8, true);
-		MeshKit::Transform(d, Xform::RotateX(kPi / 2).Then(Xform::Translate(-12.0f + i * 6, 32, -28)));
+		MeshKit::Transform(d, Xform::RotateX(kPi / 2).Then(Xform::Translate(-12.0f + i * 6, 29, -28)));
 		if (dots.points.empty())
 			dots = d;
 		else
@@ -484,7 +484,23 @@ KitModel DetonatorBase(ModelFile& file, int variant)
 	dots.diffuse = Rgb(255, 255, 255);
 	KitMesh label = Box({-20, 6, -28.5f}, {20, 12, -27});
 	label.diffuse = Rgb(240, 30, 30);
-	return Model("detonator " + std::to_string(variant), {box, band, dots, label});
+	// What makes it a plunger box: a metal lid rim, the collar the plunger rod slides through, and two wire
+	// terminals on the lid.
+	// All within the 40 units of the game's collision box.
+	KitMesh metal = Box({-28, 34, -28}, {28, 37, 28});
+	KitMesh collar = MeshKit::Frustum(9, 7, 3, 12, true);
+	MeshKit::Transform(collar, Xform::Translate(0, 37, 0));
+	MeshKit::Merge(metal, collar);
+	for (float x : {-18.0f, 18.0f}) {
+		KitMesh post = Cylinder(2.5f, 2, 8, true);
+		MeshKit::Transform(post, Xform::Translate(x, 37, 16));
+		MeshKit::Merge(metal, post);
+		KitMesh nut = Cylinder(4, 1, 6, true);
+		MeshKit::Transform(nut, Xform::Translate(x, 39, 16));
+		MeshKit::Merge(metal, nut);
+	}
+	metal.diffuse = Rgb(150, 150, 160);
+	return Model("detonator " + std::to_string(variant), {box, band, dots, label, metal});
 }
 
 KitModel Plunger()
