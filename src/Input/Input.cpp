@@ -518,7 +518,7 @@ VirtualCursor UpdateVirtualCursor()
 	else
 	{
 		const InputVector stick = GetControllerStick(false);
-		if (stick.x != 0 && stick.y != 0)
+		if (stick.x != 0 || stick.y != 0)
 		{
 			const float width = float(gWindowWidth), height = float(gWindowHeight);
 			const float speed = kCursorSpeed * (height < width ? height / 480.0f : width / 640.0f);
