@@ -81,7 +81,7 @@ public:
 constexpr int MAX_3DMF_NESTING = 64;
 constexpr int MAX_3DMF_READ_EXPANSION = 16;
 
-// Opens the spec's data fork read-only and parses it. Null when the fork can't be opened; damaged
+// Opens the FSSpec's data fork read-only and parses it. Null when the fork can't be opened; damaged
 // content raises a runtime error (nothing half-built is returned).
 Q3MetaFile* Load3DMFFile(const FSSpec* spec);
 

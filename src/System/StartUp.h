@@ -26,7 +26,7 @@ extern std::filesystem::path gDataFolderPath;  // the located data folder (host 
 // The data folder's "Skeletons" folder: its vRefNum and parID anchor every colon data path.
 extern Mirel::FSSpec gDataFolderSpec;
 
-// Whether a data folder candidate holds ":Skeletons:DoodleBug.3dmf"; fills the spec when it does.
+// Whether a data folder candidate holds ":Skeletons:DoodleBug.3dmf"; fills the FSSpec when it does.
 bool ProbeDataFolderCandidate(const std::filesystem::path& candidate, Mirel::FSSpec* spec);
 
 // Fills gLaunchOptions (and the statistics overlay mode) from argv[1..].

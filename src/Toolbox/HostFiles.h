@@ -62,7 +62,7 @@ public:
 	// The folder of `dirID` joined with `name`, lexically normalised. An unknown ID throws std::runtime_error.
 	std::filesystem::path GetPath(SInt32 dirID, const char* name) const;
 
-	// The spec of a host path on this volume.
+	// The FSSpec of a host path on this volume.
 	FSSpec ToFSSpec(const std::filesystem::path& path);
 
 	SInt32 GetDirectoryCount() const { return SInt32(mDirectories.size()); }
@@ -91,7 +91,7 @@ OSErr FSpReplaceFile(const FSSpec* source, const FSSpec* target);
 // ---- Calls used inside the layer and by start-up ----
 
 std::filesystem::path GetPath(SInt32 dirID, const char* name);   // on volume 0
-std::filesystem::path GetPath(const FSSpec* spec);               // on the spec's volume
+std::filesystem::path GetPath(const FSSpec* spec);               // on the FSSpec's volume
 FSSpec ToFSSpec(const std::filesystem::path& hostPath);          // on volume 0
 
 // The per-user folder for application data: $XDG_CONFIG_HOME when it is an absolute path, else
