@@ -40,13 +40,13 @@ void InitLensFlares()
 	const uint32_t flags = kTextureFlagClampU | kTextureFlagClampV;
 	GAME_ASSERT_MESSAGE(gMoonFlareTextureName == 0, "Moon flare texture already loaded!");
 	if (gLevelKind == LEVEL_KIND_NIGHT) {
-		gMoonFlareTextureName = Render_LoadTextureNumber(1004, flags);
+		gMoonFlareTextureName = QD3D_LoadTextureFile(1004, flags);
 		GAME_ASSERT(gMoonFlareTextureName);
 	}
 
 	for (int i = 0; i < NUM_FLARE_TEXTURES; i++) {
 		GAME_ASSERT_MESSAGE(gLensFlareTextureNames[i] == 0, "Lens flare texture already loaded!");
-		gLensFlareTextureNames[i] = Render_LoadTextureNumber(1000 + i, flags);
+		gLensFlareTextureNames[i] = QD3D_LoadTextureFile(1000 + i, flags);
 		GAME_ASSERT(gLensFlareTextureNames[i]);
 	}
 

@@ -650,20 +650,6 @@ GLuint Render_LoadTexture(GLint internalFormat, int width, int height, GLenum so
 	return name;
 }
 
-GLuint Render_LoadTextureNumber(int textureNumber, uint32_t flags)
-{
-	char path[128];
-	std::snprintf(path, sizeof(path), ":Images:Textures:%d.tga", textureNumber);
-	Mirel::FSSpec spec;
-	const Mirel::OSErr err = Mirel::FSMakeFSSpec(gDataFolderSpec.vRefNum, gDataFolderSpec.parID, path, &spec);
-	GAME_ASSERT(err == Mirel::noErr);
-	const TexturePixels t = QD3D_PrepareTextureFile(&spec, flags);
-	const GLuint name = Render_LoadTexture(t.withAlpha ? GL_RGBA : GL_RGB, t.width, t.height, GL_RGBA,
-	                                       GL_UNSIGNED_BYTE, t.pixels, flags & (kRenderTextureFlagClampS | kRenderTextureFlagClampT));
-	Mirel::DisposePtr(t.pixels);
-	return name;
-}
-
 void Render_ReplaceTexturePart(GLuint texture, int x, int y, int width, int height, GLenum sourceFormat,
                                GLenum sourceType, const void* pixels, int rowLength)
 {

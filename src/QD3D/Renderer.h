@@ -149,9 +149,6 @@ GLuint Render_LoadTexture(GLint internalFormat, int width, int height, GLenum so
                           const void* pixels, uint32_t flags);
 void Render_ReplaceTexturePart(GLuint texture, int x, int y, int width, int height, GLenum sourceFormat,
                                GLenum sourceType, const void* pixels, int rowLength);
-// Loads ":Images:Textures:<n>.tga" from the data folder, prepared with the texture-file flags, and
-// uploads it.
-GLuint Render_LoadTextureNumber(int textureNumber, uint32_t flags);
 void Render_UseTexture(GLuint name);
 void Render_DeleteTexture(GLuint name);
 void Render_Load3DMFTextures(Q3MetaFile* metaFile, GLuint* outTextureNames, bool clampAll);

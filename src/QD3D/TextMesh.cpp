@@ -84,7 +84,7 @@ void TextMesh_Init()
 	if (gFontTexture)   // already loaded (the font stays until TextMesh_Dispose)
 		return;
 
-	gFontTexture = Render_LoadTextureNumber(3000, kTextureFlagGrayscaleToAlpha);
+	gFontTexture = QD3D_LoadTextureFile(3000, kTextureFlagGrayscaleToAlpha);
 
 	Mirel::FSSpec spec;
 	SInt16 refNum = 0;
