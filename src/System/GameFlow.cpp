@@ -17,6 +17,7 @@
 #include "Skeleton/SkeletonFile.h"
 #include "System/PendingSubsystems.h"
 #include "System/StartUp.h"
+#include "Terrain/LevelArt.h"
 #include "Input/Input.h"
 #include "Toolbox/Clock.h"
 #include "Toolbox/HostFiles.h"

@@ -34,7 +34,6 @@ void DisposeTerrain() {}
 void ResetTerrainWindow() {}
 void BuildInitialSupertiles(bool) {}
 void DoMyTerrainUpdate() {}
-void LoadLevelArt() {}
 void UpdateSplineObjects() {}
 void FreeSplineObjects() {}
 void InitFenceManager() {}

@@ -35,7 +35,6 @@ void DisposeTerrain();
 void ResetTerrainWindow();
 void BuildInitialSupertiles(bool justReset);
 void DoMyTerrainUpdate();
-void LoadLevelArt();                                      // nothing to load yet
 void UpdateSplineObjects();
 void FreeSplineObjects();
 void InitFenceManager();
