@@ -540,7 +540,17 @@ namespace {
 struct OpenResourceFile
 {
 	SInt16 refNum;
-	~OpenResourceFile() { CloseResFile(refNum); }
+	~OpenResourceFile()
+	{
+		try
+		{
+			CloseResFile(refNum);
+		}
+		catch (...)
+		{
+			// Closing runs while a fatal alert unwinds the load too; it must not end the process there.
+		}
+	}
 };
 }  // namespace
 

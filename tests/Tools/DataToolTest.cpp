@@ -2,6 +2,8 @@
 // files give a message and a non-zero exit instead of a crash.
 #include <gtest/gtest.h>
 
+#include "lib/PlayfieldWriter.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -199,20 +201,79 @@ TEST(DataTool, SummarisesSkeletonAndPlayfieldForks)
 	          std::string::npos)
 	    << s.out;
 
-	// A playfield fork: 40 x 30 tiles, two items of type 0 and 39.
-	ResourceForkBuilder playfield;
-	ByteVector hedr(44, 0);
-	hedr[7] = 2;    // items
-	hedr[11] = 40;  // width
-	hedr[15] = 30;  // depth
-	playfield.Add(MakeResType("Hedr"), 1000, hedr);
-	playfield.Add(MakeResType("Timg"), 1000, ByteVector(2048, 0));
-	playfield.Add(MakeResType("Itms"), 1000, Be({0, 10, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 20, 0, 20, 0, 39, 0, 0, 0, 0, 0, 0}));
+	// A playfield, read through the game's loader: 43 x 30 tiles, items of type 0 and 39, a spline, a fence.
+	PlayfieldContent pf = MakeFlatPlayfield(43, 30);
+	pf.items = {MapItem(10, 10, MAP_ITEM_STARTCOORD, 4), MapItem(20, 20, 39)};
+	PlayfieldSpline spline;
+	spline.nubs = {{100, 100}, {200, 100}, {200, 200}, {100, 200}, {100, 105}};
+	spline.points = {{100, 100}, {200, 100}, {200, 200}};
+	spline.items = {SplineItem(0.5f, 9)};
+	pf.splines.push_back(spline);
+	pf.fences.push_back(PlayfieldFence{2, {{0, 0}, {100, 0}, {100, 100}}, {}, {}});
 	fs::path ter = Scratch("Test.ter");
-	WriteResourceSideFile(ter, playfield);
-	ToolRun p = RunTool("info " + SideFilePath(ter).string());
+	WritePlayfieldFile(ter, pf);
+	ToolRun p = RunTool("info " + ter.string());
 	ASSERT_EQ(p.exitCode, 0) << p.out;
-	EXPECT_NE(p.out.find("\"widthTiles\":40,\"depthTiles\":30"), std::string::npos) << p.out;
-	EXPECT_NE(p.out.find("\"itemsByType\":{\"0\":1,\"39\":1}"), std::string::npos) << p.out;
+	EXPECT_NE(p.out.find("\"header\":{\"widthTiles\":43,\"depthTiles\":30,\"items\":2,\"textureTiles\":1}"), std::string::npos) << p.out;
+	EXPECT_NE(p.out.find("\"trimmed\":{\"widthTiles\":40,\"depthTiles\":30},\"supertiles\":{\"wide\":8,\"deep\":6}"), std::string::npos) << p.out;
+	EXPECT_NE(p.out.find("\"itemsByType\":{\"0\":1,\"39\":1},\"startItems\":1,\"start\":{\"x\":50,\"z\":50,\"aim\":4}"), std::string::npos) << p.out;
+	EXPECT_NE(p.out.find("\"splineList\":[{\"index\":0,\"nubs\":5,\"storedPoints\":3,\"bakedPoints\":593,\"items\":1}]"), std::string::npos) << p.out;
+	EXPECT_NE(p.out.find("\"fenceList\":[{\"index\":0,\"type\":2,\"nubs\":3}]"), std::string::npos) << p.out;
 	EXPECT_NE(p.out.find("\"ceiling\":false"), std::string::npos) << p.out;
+	EXPECT_EQ(RunTool("info " + SideFilePath(ter).string()).out, p.out);
+
+	// A damaged playfield fails with the loader's alert as the message.
+	pf.texturePixels.resize(902 * 1024);
+	WritePlayfieldFile(ter, pf);
+	ToolRun bad = RunTool("info " + ter.string());
+	EXPECT_EQ(bad.exitCode, 1);
+	EXPECT_NE(bad.out.find("rejected by the game's reader: Assertion failed! ReadDataFromPlayfieldFile:"), std::string::npos) << bad.out;
+	EXPECT_NE(bad.out.find("gNumTerrainTextureTiles <= MAX_TERRAIN_TILES"), std::string::npos) << bad.out;
+}
+
+TEST(DataTool, CheckAppliesThePlayfieldRulesOfEachLevelKind)
+{
+	fs::path folder = Scratch("PlayfieldCheck");
+	fs::remove_all(folder);
+	auto level = [](int width) {
+		PlayfieldContent c = MakeFlatPlayfield(width, 20);
+		c.items = {MapItem(10, 10, MAP_ITEM_STARTCOORD)};
+		return c;
+	};
+	WritePlayfieldFile(folder / "Terrain/Lawn.ter", level(20));               // clean
+	WritePlayfieldFile(folder / "Terrain/BeeHive.ter", level(20));            // a hive without its ceiling layer
+	PlayfieldContent pond = level(20);
+	pond.items.push_back(MapItem(20, 10, 17));                                // a tree in the pond
+	pond.items.push_back(MapItem(30, 10, MAP_ITEM_STARTCOORD));               // a second start
+	pond.items.push_back(MapItem(40, 3300, 5));                               // below the map's used depth
+	WritePlayfieldFile(folder / "Terrain/Pond.ter", pond);
+	PlayfieldContent night = level(20);
+	night.items.insert(night.items.begin(), MapItem(300, 10, 4));             // out of order
+	PlayfieldSpline spline;
+	spline.nubs = {{100, 100}, {200, 100}, {200, 200}, {100, 200}, {100, 100}};
+	spline.points = {{0, 0}, {1, 1}};
+	spline.items = {SplineItem(0, 3)};                                        // boxer flies are lawn only
+	night.splines.push_back(spline);
+	night.fences.push_back(PlayfieldFence{0, {{0, 0}}, {}, {}});              // lawn fence type, one nub
+	WritePlayfieldFile(folder / "Terrain/Night.ter", night);
+	PlayfieldContent lawnWithCeiling = level(20);
+	lawnWithCeiling.ceiling = MakeFlatPlayfieldLayer(20, 20, 500);
+	WritePlayfieldFile(folder / "Terrain/Training.ter", lawnWithCeiling);
+
+	ToolRun r = RunTool("check " + folder.string());
+	EXPECT_EQ(r.exitCode, 1);
+	for (const char* line : {
+			 "Terrain/BeeHive.ter.rsrc: rejected by the game's reader: Assertion failed! ReadDataFromPlayfieldFile:",
+			 "Terrain/Pond.ter.rsrc: item 1 (type 17 at 20, 10): not allowed on level kind 1",
+			 "Terrain/Pond.ter.rsrc: 2 start items (type 0); exactly one is needed",
+			 "Terrain/Pond.ter.rsrc: item 3 (type 5 at 40, 3300): beyond the map's used depth",
+			 "Terrain/Night.ter.rsrc: item 1 (type 0 at 10, 10): items are not sorted by x",
+			 "Terrain/Night.ter.rsrc: spline 0 item 0 (type 3): not allowed on level kind 4",
+			 "Terrain/Night.ter.rsrc: fence 0 (type 0): a fence needs 0 or at least 2 nubs",
+			 "Terrain/Night.ter.rsrc: fence 0 (type 0): not allowed on level kind 4",
+			 "Terrain/Training.ter.rsrc: has a ceiling layer, but level kind 0 has no ceiling",
+			 "Terrain/AntKing.ter.rsrc: missing"})
+		EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+	EXPECT_EQ(r.out.find("Terrain/Lawn.ter.rsrc"), std::string::npos) << r.out;
+	fs::remove_all(folder);
 }

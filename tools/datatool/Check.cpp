@@ -1,6 +1,7 @@
 // Data tool: `check DIR` loads every model, image, font, sound and song file the game loads from a data folder,
 // with the game's own readers, and checks that every model type, sprite, effect and song the game refers to is
 // there in a form the game accepts. Every problem is listed with its path; the exit code is 0 only when none.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -338,6 +339,35 @@ void CheckSystem(Checker& c)
 		if (!ok) c.Problem(rel, "line " + std::to_string(n) + " is not a controller mapping");
 	}
 }
+
+// ---- playfields ----
+
+// Every playfield of the Terrain folder, in name order, through the game's loader and the level kind's rules.
+// Once the pack has a Terrain folder, each level's playfield must be there.
+void CheckPlayfields(Checker& c)
+{
+	const std::filesystem::path folder = c.Path("Terrain");
+	if (!std::filesystem::is_directory(folder)) {
+		c.notes.push_back("no Terrain folder: playfields not checked");
+		return;
+	}
+	std::vector<std::filesystem::path> files;
+	for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+		const std::string name = entry.path().filename().string();
+		if (name.size() > 9 && name.compare(name.size() - 9, 9, ".ter.rsrc") == 0) files.push_back(entry.path());
+	}
+	std::sort(files.begin(), files.end());
+	std::vector<bool> present(10, false);
+	for (const std::filesystem::path& file : files) {
+		c.filesChecked++;
+		const int level = PlayfieldLevelIndex(file);
+		if (level >= 0) present[size_t(level)] = true;
+		for (const std::string& p : CheckPlayfieldFile(file, level)) c.Problem("Terrain/" + file.filename().string(), p);
+	}
+	const char* const names[] = {"Training", "Lawn", "Pond", "Beach", "Flight", "BeeHive", "QueenBee", "Night", "AntHill", "AntKing"};
+	for (int level = 0; level < 10; level++)
+		if (!present[size_t(level)]) c.Problem(std::string("Terrain/") + names[level] + ".ter.rsrc", "missing");
+}
 }  // namespace
 
 int Check(const std::filesystem::path& dataFolder)
@@ -355,6 +385,7 @@ int Check(const std::filesystem::path& dataFolder)
 	CheckFont(c);
 	CheckSounds(c);
 	CheckSystem(c);
+	CheckPlayfields(c);
 	for (const std::string& n : c.notes) std::fprintf(stderr, "note: %s\n", n.c_str());
 	for (const std::string& p : c.problems) std::printf("%s\n", p.c_str());
 	std::printf("%d files checked, %zu problem%s\n", c.filesChecked, c.problems.size(), c.problems.size() == 1 ? "" : "s");

@@ -69,6 +69,16 @@ struct DecodedSound {
 bool DecodeSound(const std::filesystem::path& file, DecodedSound& out, bool withSamples, std::string& error);
 bool SoundReaderBuiltIn();
 
+// ---- playfields, through the game's loader ----
+// Level index (0–9) of a playfield file name ("Lawn.ter" or "Lawn.ter.rsrc"), or -1 for another name.
+int PlayfieldLevelIndex(const std::filesystem::path& file);
+// `info` for a playfield: header, trimmed size, supertiles, texture tiles, items by type with the start item,
+// splines and fences. A level's file is loaded as its level kind; another file with a ceiling when it has one.
+bool SummarisePlayfieldFile(const std::filesystem::path& file, Json& j, std::string& error);
+// The content rules for a playfield of the given level (-1: the rules that hold on every level); each problem
+// is one line of text.
+std::vector<std::string> CheckPlayfieldFile(const std::filesystem::path& file, int levelIndex);
+
 // ---- commands ----
 int Info(const std::filesystem::path& file);
 int DecodeImageCommand(const std::filesystem::path& file, const std::filesystem::path& out);

@@ -140,33 +140,6 @@ void SummariseSkeleton(std::istream& in, const Mirel::ResourceTypeMap& map, Json
 	j.EndArray().EndObject();
 }
 
-// Playfield forks: size, tiles, items by type, splines, fences, ceiling.
-void SummarisePlayfield(std::istream& in, const Mirel::ResourceTypeMap& map, Json& j)
-{
-	std::vector<uint8_t> hedr = LoadResource(in, map, Res("Hedr"), 1000);
-	if (hedr.size() != 44) throw std::runtime_error("playfield header 'Hedr' 1000 is missing or not 44 bytes");
-	Mirel::SwapStructFields(">I5i3f2i", hedr.data());
-	int32_t v[11];
-	std::memcpy(v, hedr.data(), 44);
-	float heightScale;
-	std::memcpy(&heightScale, hedr.data() + 24, 4);
-	j.Key("playfield").BeginObject()
-	    .Field("items", static_cast<int64_t>(v[1]))
-	    .Field("widthTiles", static_cast<int64_t>(v[2]))
-	    .Field("depthTiles", static_cast<int64_t>(v[3]))
-	    .Field("textureTiles", static_cast<int64_t>(v[5]))
-	    .Field("heightScale", static_cast<double>(heightScale))
-	    .Field("splines", static_cast<int64_t>(v[9]))
-	    .Field("fences", static_cast<int64_t>(v[10]))
-	    .Field("ceiling", Count(map, Res("Layr")) > 1);
-	std::vector<uint8_t> items = LoadResource(in, map, Res("Itms"), 1000);
-	std::map<int, int> byType;
-	for (size_t i = 0; i + 12 <= items.size(); i += 12) byType[items[i + 4] << 8 | items[i + 5]]++;
-	j.Key("itemsByType").BeginObject();
-	for (auto [type, n] : byType) j.Field(std::to_string(type), n);
-	j.EndObject().EndObject();
-}
-
 bool SummariseResourceFork(const std::filesystem::path& file, Json& j, std::string& error)
 {
 	std::ifstream in(file, std::ios::binary);
@@ -195,8 +168,6 @@ bool SummariseResourceFork(const std::filesystem::path& file, Json& j, std::stri
 		    j.EndArray();
 		    if (ends(".skeleton.rsrc") || (Count(map, Res("Bone")) && Count(map, Res("Hedr"))))
 			    SummariseSkeleton(in, map, j);
-		    else if (ends(".ter.rsrc") || (Count(map, Res("Timg")) && Count(map, Res("Hedr"))))
-			    SummarisePlayfield(in, map, j);
 		    j.EndObject();
 	    },
 	    error);
@@ -284,12 +255,14 @@ int Info(const std::filesystem::path& file)
 		ok = SummariseTga(file, j, error);
 	else if (ends(".aiff") || ends(".aif") || ends(".aifc"))
 		ok = SummariseAiff(file, j, error);
+	else if (ends(".ter") || ends(".ter.rsrc"))
+		ok = SummarisePlayfieldFile(file, j, error);
 	else if (ends(".rsrc"))
 		ok = SummariseResourceFork(file, j, error);
 	else if (ends(".sfl"))
 		ok = SummariseSfl(file, j, error);
 	else
-		return Fail(file, "unknown kind of file (expected .3dmf, .tga, .aiff/.aif/.aifc, .rsrc or .sfl)");
+		return Fail(file, "unknown kind of file (expected .3dmf, .tga, .aiff/.aif/.aifc, .ter, .rsrc or .sfl)");
 	if (!ok) return Fail(file, error);
 	std::printf("%s\n", j.Text().c_str());
 	return 0;

@@ -9,6 +9,7 @@
 
 #include "DataTool.h"
 #include "System/Alerts.h"
+#include "Toolbox/FileRefNums.h"
 #include "Toolbox/HostFiles.h"
 #include "Toolbox/Memory.h"
 
@@ -136,16 +137,19 @@ std::string FourCC(uint32_t code)
 
 bool Guarded(const std::function<void()>& body, std::string& error)
 {
-	// The game's fatal alerts print to standard output; keep that stream for the tool's JSON.
+	// The game's alerts print to standard output; keep that stream for the tool's JSON. They are caught in a
+	// temporary file, passed on to standard error, and a fatal one becomes the failure's message.
 	std::fflush(stdout);
 	int saved = dup(STDOUT_FILENO);
-	if (saved >= 0) dup2(STDERR_FILENO, STDOUT_FILENO);
+	std::FILE* capture = std::tmpfile();
+	if (saved >= 0) dup2(capture ? fileno(capture) : STDERR_FILENO, STDOUT_FILENO);
 	bool ok = false;
+	bool fatal = false;
 	try {
 		body();
 		ok = true;
 	} catch (const QuitRequest&) {
-		error = "rejected by the game's reader (see the alert above)";
+		fatal = true;
 	} catch (const std::exception& e) {
 		error = e.what();
 	} catch (...) {
@@ -156,6 +160,25 @@ bool Guarded(const std::function<void()>& body, std::string& error)
 		dup2(saved, STDOUT_FILENO);
 		close(saved);
 	}
+	std::string alerts;
+	if (capture) {
+		std::rewind(capture);
+		char buffer[4096];
+		size_t n;
+		while ((n = std::fread(buffer, 1, sizeof buffer, capture)) > 0) alerts.append(buffer, n);
+		std::fclose(capture);
+		std::fwrite(alerts.data(), 1, alerts.size(), stderr);
+	}
+	if (fatal) {
+		const std::string tag = "VERDIL FATAL ALERT: ";
+		const size_t at = alerts.rfind(tag);
+		if (at != std::string::npos) {
+			const size_t end = alerts.find('\n', at);
+			error = "rejected by the game's reader: " + alerts.substr(at + tag.size(), end == std::string::npos ? std::string::npos : end - at - tag.size());
+		} else {
+			error = "rejected by the game's reader (see the alert above)";
+		}
+	}
 	return ok;
 }
 
@@ -163,7 +186,11 @@ void PrepareReaders()
 {
 	// No dialog may ever wait for a click in a command-line tool.
 	setenv("VERDIL_NO_DIALOGS", "1", 1);
-	if (!Mirel::IsHostVolumeCreated()) Mirel::CreateHostVolume();
+	if (!Mirel::IsHostVolumeCreated()) {
+		Mirel::CreateHostVolume();
+		// Reference number 0 stands for the System file, as when the game starts its Toolbox layer.
+		Mirel::AllocateRefNum();
+	}
 }
 
 namespace {

@@ -1,0 +1,235 @@
+// Data tool: playfield files loaded through the game's loader, summarised for `info` and checked against the
+// content rules of each level kind for `check`.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "DataTool.h"
+#include "System/GameFlow.h"
+#include "Terrain/Fences.h"
+#include "Terrain/Playfield.h"
+#include "Terrain/TerrainItems.h"
+#include "Toolbox/AppleDouble.h"
+#include "Toolbox/HostFiles.h"
+#include "Toolbox/ResourceFork.h"
+#include "Toolbox/StructPack.h"
+
+namespace DataTool {
+
+namespace {
+
+const char* const kLevelPlayfields[NUM_LEVELS] = {"Training", "Lawn", "Pond", "Beach", "Flight",
+	"BeeHive", "QueenBee", "Night", "AntHill", "AntKing"};
+
+// Map item types each level kind may hold; types marked with the ant king's level appear only there.
+const std::set<int> kAllowedMapItems[NUM_LEVEL_KINDS] = {
+	{0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 32, 33, 39, 50, 60},
+	{0, 1, 2, 13, 14, 16, 19, 20, 21, 22, 23, 24, 25, 31, 32, 34, 39, 50, 54},
+	{0, 1, 2, 4, 6, 9, 13, 14, 17, 18, 32, 36, 39, 41, 47, 50, 51, 61},
+	{0, 1, 2, 26, 27, 28, 29, 30, 32, 39, 45, 46, 47, 48, 49, 50, 62},
+	{0, 1, 2, 4, 6, 9, 13, 15, 28, 32, 33, 38, 39, 42, 50, 52, 53, 55},
+	{0, 1, 2, 9, 13, 14, 15, 32, 39, 40, 43, 44, 50, 53, 55, 56, 57, 58, 59, 63},
+};
+constexpr int kAntKingLevel = 9;
+const std::set<int> kAntKingLevelOnlyItems = {59, 63};
+
+const std::set<int> kAllowedSplineItems[NUM_LEVEL_KINDS] = {
+	{3, 8, 9}, {8, 31, 54}, {9, 35, 36, 37}, {26, 46, 48}, {8, 9, 37, 53}, {8, 9, 53},
+};
+// Spline item types that make an object (and so take a place on the spline-object list).
+const std::set<int> kSplineItemsWithObjects = {3, 8, 9, 26, 31, 35, 36, 37, 46, 48, 53, 54};
+constexpr int MAX_SPLINE_OBJECTS = 100;
+
+std::string BaseName(const std::filesystem::path& file)
+{
+	std::string name = file.filename().string();
+	const std::string rsrc = ".rsrc";
+	if (name.size() > rsrc.size() && name.compare(name.size() - rsrc.size(), rsrc.size(), rsrc) == 0)
+		name.resize(name.size() - rsrc.size());
+	return name;
+}
+
+// The data file's path (the side file without ".rsrc").
+std::filesystem::path DataFilePath(const std::filesystem::path& file)
+{
+	return std::filesystem::absolute(file).parent_path() / BaseName(file);
+}
+
+// What the loader does not keep: the stored spline point counts and whether 1001 layers exist.
+struct RawPlayfieldFacts
+{
+	bool hasCeilingLayer = false;
+	std::vector<int> storedSplinePoints;
+};
+
+RawPlayfieldFacts ReadRawFacts(const std::filesystem::path& dataFile)
+{
+	RawPlayfieldFacts facts;
+	std::ifstream in(std::filesystem::path(dataFile.string() + ".rsrc"), std::ios::binary);
+	if (!in) return facts;
+	Mirel::SeekToAppleDoubleResourceFork(in);
+	Mirel::ResourceTypeMap map = Mirel::ReadResourceMap(in, 1);
+	auto layr = map.find(Mirel::FourCC("Layr"));
+	facts.hasCeilingLayer = layr != map.end() && layr->second.count(1001);
+	auto spln = map.find(Mirel::FourCC("Spln"));
+	if (spln != map.end() && spln->second.count(1000)) {
+		const Mirel::ResourceEntry& e = spln->second.at(1000);
+		std::vector<uint8_t> bytes(e.size);
+		in.clear();
+		in.seekg(e.dataPosition);
+		in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+		for (size_t at = 0; at + 32 <= bytes.size() && in; at += 32)
+			facts.storedSplinePoints.push_back(int(int32_t(uint32_t(bytes[at + 8]) << 24 | uint32_t(bytes[at + 9]) << 16 |
+				uint32_t(bytes[at + 10]) << 8 | uint32_t(bytes[at + 11]))));
+	}
+	return facts;
+}
+
+// Loads the file through LoadPlayfield as the given level (or, for another file, with a ceiling when it has
+// one). Fatal alerts become the error text.
+bool LoadThroughGame(const std::filesystem::path& file, int levelIndex, RawPlayfieldFacts& facts, std::string& error)
+{
+	PrepareReaders();
+	const std::filesystem::path dataFile = DataFilePath(file);
+	if (!std::filesystem::is_regular_file(dataFile.string() + ".rsrc") && !std::filesystem::is_regular_file(dataFile)) {
+		error = "cannot open the file";
+		return false;
+	}
+	return Guarded(
+		[&] {
+			facts = ReadRawFacts(dataFile);
+			if (levelIndex >= 0) {
+				const int kind = kLevelTable[levelIndex].levelKind;
+				gLevelHasCeiling = kind == LEVEL_KIND_HIVE || kind == LEVEL_KIND_ANTHILL;
+			} else {
+				gLevelHasCeiling = facts.hasCeilingLayer;
+			}
+			Mirel::FSSpec spec = Mirel::ToFSSpec(dataFile);
+			LoadPlayfield(&spec);
+		},
+		error);
+}
+
+}  // namespace
+
+int PlayfieldLevelIndex(const std::filesystem::path& file)
+{
+	const std::string name = BaseName(file);
+	for (int i = 0; i < NUM_LEVELS; i++)
+		if (name == std::string(kLevelPlayfields[i]) + ".ter") return i;
+	return -1;
+}
+
+bool SummarisePlayfieldFile(const std::filesystem::path& file, Json& j, std::string& error)
+{
+	RawPlayfieldFacts facts;
+	const int level = PlayfieldLevelIndex(file);
+	if (!LoadThroughGame(file, level, facts, error)) {
+		DisposePlayfieldData();
+		return false;
+	}
+
+	j.BeginObject().Field("format", "playfield");
+	if (level >= 0) j.Field("level", level).Field("levelKind", int(kLevelTable[level].levelKind));
+	j.Key("header").BeginObject()
+		.Field("widthTiles", gMapReadTilesWide).Field("depthTiles", gMapReadTilesDeep)
+		.Field("items", int(gNumMapItems)).Field("textureTiles", gNumTerrainTextureTiles).EndObject();
+	j.Key("trimmed").BeginObject().Field("widthTiles", gMapTilesWide).Field("depthTiles", gMapTilesDeep).EndObject();
+	j.Key("supertiles").BeginObject().Field("wide", gMapSupertilesWide).Field("deep", gMapSupertilesDeep).EndObject();
+	j.Field("textureTiles", gNumTerrainTextureTiles).Field("ceiling", gCeilingTileGrid != nullptr);
+
+	std::map<int, int> byType;
+	int starts = 0;
+	const TerrainItemEntry* items = gMapItemList ? *gMapItemList : nullptr;
+	for (int i = 0; i < gNumMapItems; i++) {
+		byType[items[i].type]++;
+		if (items[i].type == MAP_ITEM_STARTCOORD) starts++;
+	}
+	j.Key("itemsByType").BeginObject();
+	for (auto [type, n] : byType) j.Field(std::to_string(type), n);
+	j.EndObject().Field("startItems", starts);
+	if (starts > 0)
+		j.Key("start").BeginObject().Field("x", gStartCoordX).Field("z", gStartCoordZ).Field("aim", int(gPlayerStartRot)).EndObject();
+
+	j.Key("splineList").BeginArray();
+	for (int i = 0; i < gSplineCount; i++) {
+		const SplinePath& s = (*gSplineTable)[i];
+		j.BeginObject().Field("index", i).Field("nubs", int(s.numNubs))
+			.Field("storedPoints", i < int(facts.storedSplinePoints.size()) ? facts.storedSplinePoints[size_t(i)] : 0)
+			.Field("bakedPoints", int(s.numPoints)).Field("items", int(s.numItems)).EndObject();
+	}
+	j.EndArray().Key("fenceList").BeginArray();
+	for (int i = 0; i < gNumFences; i++)
+		j.BeginObject().Field("index", i).Field("type", int(gFenceList[i].type)).Field("nubs", int(gFenceList[i].numNubs)).EndObject();
+	j.EndArray().EndObject();
+	DisposePlayfieldData();
+	return true;
+}
+
+std::vector<std::string> CheckPlayfieldFile(const std::filesystem::path& file, int level)
+{
+	std::vector<std::string> problems;
+	RawPlayfieldFacts facts;
+	std::string error;
+	if (!LoadThroughGame(file, level, facts, error)) {
+		DisposePlayfieldData();
+		problems.push_back(error);
+		return problems;
+	}
+	const int kind = level >= 0 ? kLevelTable[level].levelKind : -1;
+	auto problem = [&](const std::string& text) { problems.push_back(text); };
+
+	if (kind >= 0 && facts.hasCeilingLayer && !gLevelHasCeiling)
+		problem("has a ceiling layer, but level kind " + std::to_string(kind) + " has no ceiling");
+
+	const TerrainItemEntry* items = gMapItemList ? *gMapItemList : nullptr;
+	int starts = 0;
+	for (int i = 0; i < gNumMapItems; i++) {
+		const TerrainItemEntry& it = items[i];
+		const std::string where = "item " + std::to_string(i) + " (type " + std::to_string(it.type) + " at " +
+			std::to_string(it.x) + ", " + std::to_string(it.y) + ")";
+		if (i > 0 && it.x < items[i - 1].x) problem(where + ": items are not sorted by x");
+		if (int(it.y) / TILE_WORLD_SIZE >= gMapSupertilesDeep) problem(where + ": beyond the map's used depth");
+		if (it.type > MAX_MAP_ITEM_TYPE) problem(where + ": unknown item type");
+		else if (kind >= 0 && !kAllowedMapItems[kind].count(it.type))
+			problem(where + ": not allowed on level kind " + std::to_string(kind));
+		else if (kAntKingLevelOnlyItems.count(it.type) && level != kAntKingLevel)
+			problem(where + ": only allowed on the ant king's level");
+		if (it.flags & ITEM_FLAGS_INUSE) problem(where + ": stored with flags bit 0 set, it never appears");
+		if (it.type == MAP_ITEM_STARTCOORD) starts++;
+	}
+	if (starts != 1) problem(std::to_string(starts) + " start items (type 0); exactly one is needed");
+
+	int splineObjects = 0;
+	for (int i = 0; i < gSplineCount; i++) {
+		const SplinePath& s = (*gSplineTable)[i];
+		for (int k = 0; k < s.numItems; k++) {
+			const SplineItemEntry& it = (*s.itemList)[k];
+			const std::string where = "spline " + std::to_string(i) + " item " + std::to_string(k) + " (type " + std::to_string(it.type) + ")";
+			if (it.type > MAX_SPLINE_ITEM_NUM) problem(where + ": type above " + std::to_string(MAX_SPLINE_ITEM_NUM));
+			else if (kind >= 0 && !kAllowedSplineItems[kind].count(it.type))
+				problem(where + ": not allowed on level kind " + std::to_string(kind));
+			if (kSplineItemsWithObjects.count(it.type)) splineObjects++;
+		}
+	}
+	if (splineObjects > MAX_SPLINE_OBJECTS)
+		problem(std::to_string(splineObjects) + " spline objects; at most " + std::to_string(MAX_SPLINE_OBJECTS));
+
+	if (gNumFences > MAX_FENCES) problem(std::to_string(gNumFences) + " fences; at most " + std::to_string(MAX_FENCES));
+	for (int i = 0; i < gNumFences; i++) {
+		const FenceRecord& f = gFenceList[i];
+		const std::string where = "fence " + std::to_string(i) + " (type " + std::to_string(f.type) + ")";
+		if (f.numNubs == 1) problem(where + ": a fence needs 0 or at least 2 nubs");
+		if (f.numNubs > MAX_NUBS_IN_FENCE) problem(where + ": more than " + std::to_string(MAX_NUBS_IN_FENCE) + " nubs");
+		if (f.type >= NUM_FENCE_TYPES) problem(where + ": unknown fence type");
+		else if (kind >= 0 && !(kFenceTypeLevelKindMask[f.type] & (1 << kind)))
+			problem(where + ": not allowed on level kind " + std::to_string(kind));
+	}
+	DisposePlayfieldData();
+	return problems;
+}
+
+}  // namespace DataTool
