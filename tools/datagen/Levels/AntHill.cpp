@@ -64,6 +64,7 @@ Level BuildAntHill()
 			{{56, 66}, "the valve room (valves, leaky pipes)"},
 			{{78, 66}, "flame-jet corridor"},
 			{{98, 66}, "end of the jets"},
+			{{104, 68}, "the corridor turns south"},
 			{{104, 84}, "down to the cistern hall"},
 			{{106, 100}, "edge of the second chasm"},
 			{{106, 116}, "far side"},

@@ -78,7 +78,12 @@ Level BuildBeeHive()
 	TilePainter painter(kMaterials, kSeed);
 	L.floor.words = painter.Words(floorRegions);
 	L.ceiling.words = painter.Words(roofRegions);
-	auto warm = [](float, float, float) { return std::array<float, 3>{0.95f, 0.86f, 0.66f}; };
+	// Warm amber on the chamber floors, deeper and darker up the wax walls, a honey glow round the pool.
+	auto warm = [](float x, float z, float h) {
+		float wall = std::clamp(h / 1800.0f, 0.0f, 0.35f);
+		float honey = 1 - SmoothStep(std::hypot(x - 86, z - 46) / 9);
+		return std::array<float, 3>{0.97f - wall * 0.5f, 0.88f - wall - 0.1f * honey, 0.68f - wall - 0.25f * honey};
+	};
 	auto dim = [](float, float, float) { return std::array<float, 3>{0.74f, 0.6f, 0.42f}; };
 	L.floor.colors = ColorVertices(L.floor.height, warm, 0.15f, kSeed);
 	L.ceiling.colors = ColorVertices(L.ceiling.height, dim, 0.2f, kSeed + 2);
