@@ -22,7 +22,7 @@ TEST(Datagen, SecondRunWritesIdenticalFiles)
 	fs::path again = fs::path(VERDIL_BUILD_DIR) / "test-scratch" / "datagen-again";
 	fs::remove_all(again);
 	std::string cmd = std::string(VERDIL_BUILD_DIR) + "/verdil-datagen " + again.string() +
-	                  " creatures system font textures infobar global-models level-models screen-models sounds";
+	                  " creatures system font textures infobar global-models level-models screen-models levels sounds";
 	ASSERT_EQ(std::system(cmd.c_str()), 0);
 	size_t compared = 0;
 	for (const auto& entry : fs::recursive_directory_iterator(again)) {

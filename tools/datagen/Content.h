@@ -73,6 +73,7 @@ void Songs_Generate(Output& out);
 void GlobalModels_Generate(Output& out);
 void LevelModels_Generate(Output& out);
 void ScreenModels_Generate(Output& out);
+void LevelMaps_Generate(Output& out);  // the ten playfields (Levels/)
 
 // ---- shared modelling helpers (Shapes.cpp) ----
 Color Rgb(int r, int g, int b);

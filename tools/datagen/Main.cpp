@@ -14,7 +14,7 @@ int main(int argc, char** argv)
 	if (argc < 2) {
 		std::fprintf(stderr,
 		             "usage: verdil-datagen DATA_DIR [AREA...]\n"
-		             "areas: creatures system font textures infobar global-models level-models screen-models sounds songs\n"
+		             "areas: creatures system font textures infobar global-models level-models screen-models levels sounds songs\n"
 		             "(none named: all of them)\n");
 		return 2;
 	}
@@ -62,6 +62,7 @@ int main(int argc, char** argv)
 	step("global models", Content::GlobalModels_Generate);
 	step("level models", Content::LevelModels_Generate);
 	step("screen models", Content::ScreenModels_Generate);
+	step("levels", Content::LevelMaps_Generate);
 	step("sounds", Content::Sounds_Generate);
 	step("songs", Content::Songs_Generate);
 	Content::Font_Close();

@@ -1,0 +1,107 @@
+// Level 8 "Ant Hill": down through the ant hill's galleries - a winding main gallery with two chasms to swing
+// across on hanging roots, a valve room that feeds the flame-jet corridor, the water cistern and the exit hall.
+//
+// Layout (tiles; x east, z south; 140 x 140 = 28 x 28 supertiles; walls where floor and roof meet at 650):
+//   start   (16, 16) in the entry hall (18, 18; roof 1200), facing south.
+//   route   south down the first gallery (18, 44), across the first chasm (18, 56; 4 tiles wide, floor -900,
+//           roof 800 above the gallery floor: root swings hang here), east along the long gallery to the valve
+//           room (56, 66; valves and leaky pipes), on east through the flame-jet corridor (78, 66 .. 98, 66),
+//           south past the cistern (104, 92; floor -300, tessellated water goes in it), across the second chasm
+//           (104, 108) into the exit hall (112, 124).
+//   low     a crawlway (roof 170) from the valve room's north wall (56, 56) to a storeroom (62, 30); it is the
+//           only place where the roof comes below 190.
+//   regions floor: packed earth, rooty earth, the chasm rock, cistern mud; roof: root-grown earth, stone.
+#include <cmath>
+
+#include "LevelKit.h"
+
+namespace Levels {
+
+namespace {
+enum { kEarth, kPacked, kRoots, kMud, kChasm, kRoofRoots, kRoofStone };
+const std::vector<Material> kMaterials = {
+	{"earth", Pattern::Earth, {70, 50, 32}, {128, 96, 64}, 1},
+	{"packed floor", Pattern::Pebbles, {96, 74, 50}, {160, 130, 94}, 2},
+	{"rooty earth", Pattern::Roots, {60, 42, 26}, {112, 84, 52}, 3},
+	{"cistern mud", Pattern::Mud, {44, 40, 34}, {90, 80, 64}, 4},
+	{"chasm rock", Pattern::Rock, {50, 46, 42}, {110, 102, 94}, 5},
+	{"root roof", Pattern::Roots, {50, 36, 22}, {100, 76, 48}, 0},
+	{"stone roof", Pattern::Rock, {60, 56, 50}, {116, 108, 98}, 1},
+};
+constexpr uint32_t kSeed = 1800;
+}  // namespace
+
+Level BuildAntHill()
+{
+	Level L;
+	L.name = "AntHill";
+	L.kind = kKindAntHill;
+	L.width = L.depth = 140;
+	L.heightScale = 96;
+
+	CaveInit(L, 650);
+	CaveChamber(L, {18, 18}, 8, 7, 0, 1200, 3);                                    // entry hall
+	CavePassage(L, {{18, 22}, {18, 66}, {30, 66}}, 3, 0, 0, 1000, 2.5f);           // first gallery
+	CavePit(L, {18, 56}, 4, 2, -900, 1.5f);                                         // first chasm
+	CaveChamber(L, {56, 66}, 9, 7, 0, 1300, 3);                                    // valve room
+	CavePassage(L, {{30, 66}, {56, 66}, {104, 66}, {104, 92}}, 3, 0, 0, 1000, 2.5f);  // long gallery, jet corridor
+	CaveChamber(L, {104, 92}, 8, 7, 0, 1200, 3);                                   // cistern hall
+	CavePit(L, {98, 94}, 3, 3, -300, 2);                                            // the cistern
+	CavePassage(L, {{108, 92}, {106, 116}, {112, 124}}, 3, 0, 0, 1000, 2.5f);
+	CavePit(L, {106, 108}, 3, 2, -900, 1.5f);                                       // second chasm
+	CaveChamber(L, {114, 124}, 9, 7, 0, 1400, 3);                                  // exit hall
+	CaveChamber(L, {62, 30}, 4, 4, 0, 600, 2);                                     // storeroom
+	CaveLowTunnel(L, {{56, 57}, {58, 44}, {62, 33}}, 1.2f, 0, 170, 1.5f);          // crawlway
+	Roughen(L.floor.height, 20, 6, kSeed);
+	Roughen(L.ceiling.height, 70, 5, kSeed + 1);
+
+	L.routes.push_back({"main",
+		{{{16, 16}, "start in the entry hall"},
+			{{18, 32}, "first gallery"},
+			{{18, 48}, "edge of the first chasm (root swings above)"},
+			{{18, 64}, "far side of the chasm"},
+			{{36, 66}, "long gallery"},
+			{{56, 66}, "the valve room (valves, leaky pipes)"},
+			{{78, 66}, "flame-jet corridor"},
+			{{98, 66}, "end of the jets"},
+			{{104, 68}, "the corridor turns south"},
+			{{104, 84}, "down to the cistern hall"},
+			{{106, 100}, "edge of the second chasm"},
+			{{106, 116}, "far side"},
+			{{114, 124}, "exit hall: exit"}}});
+
+	const VertexGrid& f = L.floor.height;
+	const VertexGrid& c = L.ceiling.height;
+	auto openness = [&](float x, float z) { return c.Sample(x, z) - f.Sample(x, z); };
+	RegionMap floorRegions, roofRegions;
+	floorRegions.Init(L.width, L.depth, kEarth);
+	floorRegions.PaintWhere(kPacked, [&](float x, float z) { return openness(x, z) > 800; });
+	floorRegions.PaintWhere(kRoots, [&](float x, float z) { return openness(x, z) > 300 && openness(x, z) <= 800; });
+	floorRegions.PaintWhere(kMud, [&](float x, float z) { return f.Sample(x, z) < -100 && f.Sample(x, z) > -400; });
+	floorRegions.PaintWhere(kChasm, [&](float x, float z) { return f.Sample(x, z) <= -400; });
+	roofRegions.Init(L.width, L.depth, kRoofStone);
+	roofRegions.PaintWhere(kRoofRoots, [&](float x, float z) { return openness(x, z) > 600; });
+
+	TilePainter painter(kMaterials, kSeed);
+	L.floor.words = painter.Words(floorRegions);
+	L.ceiling.words = painter.Words(roofRegions);
+	L.floor.colors = ColorVertices(L.floor.height, [](float, float, float h) {
+		float k = 0.86f + std::clamp(h / 3000.0f, -0.3f, 0.0f);  // chasms darken with depth
+		return std::array<float, 3>{k, k * 0.88f, k * 0.74f};
+	}, 0.16f, kSeed);
+	L.ceiling.colors = ColorVertices(L.ceiling.height, [](float, float, float) { return std::array<float, 3>{0.7f, 0.6f, 0.5f}; },
+		0.2f, kSeed + 2);
+	ApplyTextures(L, painter);
+
+	L.items.push_back({{16, 16}, kItemStart, {FacingEighths({16, 16}, {18, 32}), 0, 0, 0}, 0, "player start"});
+	// Leaky pipes in the valve room and the cistern hall (parm 0 quarter turns; vertical: 1 valve; horizontal:
+	// 1 raise in tens, 2 valve; parm 3 bit 1 leaks from the start).
+	L.items.push_back({{50, 61}, kItemVerticalLeakyPipe, {0, 0, 0, 2}, 0, "leaky pipe, valve room"});
+	L.items.push_back({{62, 71}, kItemVerticalLeakyPipe, {1, 0, 0, 2}, 0, "leaky pipe, valve room"});
+	L.items.push_back({{56, 60}, kItemHorizontalLeakyPipe, {1, 20, 0, 2}, 0, "pipe along the valve room wall"});
+	L.items.push_back({{110, 88}, kItemVerticalLeakyPipe, {2, 0, 0, 2}, 0, "leaky pipe over the cistern"});
+	L.items.push_back({{118, 128}, kItemVerticalLeakyPipe, {3, 0, 0, 2}, 0, "leaky pipe, exit hall"});
+	return L;
+}
+
+}  // namespace Levels

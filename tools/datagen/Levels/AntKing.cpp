@@ -1,0 +1,87 @@
+// Level 9 "Ant King": the king's burning arena - a wide round chamber under a high root roof, its floor a
+// shallow bowl ringed by a ledge where the water pipes stand, reached by one tunnel from the entry cave.
+//
+// Layout (tiles; x east, z south; 100 x 100 = 20 x 20 supertiles; walls where floor and roof meet at 700):
+//   start   (50, 90) in the entry cave (50, 88), facing north.
+//   route   up the tunnel (50, 74) into the arena (50, 44; radius about 24, roof 1800 above the bowl): the king
+//           walks the bowl, the four king water pipes stand at its rim (north, east, south, west, 17 tiles out).
+//   regions floor: scorched earth, the bowl's packed sand, the rim ledge; roof: roots, stone.
+#include <cmath>
+
+#include "LevelKit.h"
+
+namespace Levels {
+
+namespace {
+enum { kEarth, kScorched, kBowl, kRim, kRoofRoots, kRoofStone };
+const std::vector<Material> kMaterials = {
+	{"earth", Pattern::Earth, {66, 46, 30}, {120, 90, 60}, 1},
+	{"scorched earth", Pattern::Mud, {40, 30, 24}, {96, 70, 50}, 2},
+	{"bowl sand", Pattern::Sand, {120, 96, 64}, {180, 150, 106}, 3},
+	{"rim ledge", Pattern::Rock, {80, 70, 60}, {140, 126, 110}, 4},
+	{"root roof", Pattern::Roots, {48, 34, 20}, {96, 72, 44}, 0},
+	{"stone roof", Pattern::Rock, {58, 52, 46}, {110, 102, 92}, 1},
+};
+constexpr uint32_t kSeed = 1900;
+constexpr P2 kArena{50, 44};
+}  // namespace
+
+Level BuildAntKing()
+{
+	Level L;
+	L.name = "AntKing";
+	L.kind = kKindAntHill;
+	L.width = L.depth = 100;
+	L.heightScale = 48;
+
+	CaveInit(L, 700);
+	CaveChamber(L, {50, 88}, 7, 5, 0, 1100, 3);                    // entry cave
+	CavePassage(L, {{50, 84}, {50, 66}}, 3, 0, 0, 1000, 2.5f);     // the tunnel
+	CaveChamber(L, kArena, 19, 19, 0, 1800, 6);                    // the arena
+	Basin(L.floor.height, kArena, 12, -120, 5);                    // its shallow bowl
+	Roughen(L.floor.height, 15, 7, kSeed);
+	Roughen(L.ceiling.height, 100, 6, kSeed + 1);
+
+	L.routes.push_back({"main",
+		{{{50, 90}, "start in the entry cave"},
+			{{50, 74}, "the tunnel"},
+			{{50, 62}, "arena mouth"},
+			{{36, 48}, "west of the bowl"},
+			{{50, 30}, "north rim"},
+			{{64, 48}, "east of the bowl"},
+			{{50, 58}, "south rim"}}});
+
+	const VertexGrid& f = L.floor.height;
+	const VertexGrid& c = L.ceiling.height;
+	RegionMap floorRegions, roofRegions;
+	floorRegions.Init(L.width, L.depth, kEarth);
+	floorRegions.PaintWhere(kScorched, [&](float x, float z) { return c.Sample(x, z) - f.Sample(x, z) > 900; });
+	floorRegions.PaintWhere(kRim, [&](float x, float z) {
+		float d = std::hypot(x - kArena.x, z - kArena.z);
+		return d > 15 && d < 19 && c.Sample(x, z) - f.Sample(x, z) > 900;
+	});
+	floorRegions.PaintWhere(kBowl, [&](float x, float z) { return f.Sample(x, z) < -60; });
+	roofRegions.Init(L.width, L.depth, kRoofStone);
+	roofRegions.PaintWhere(kRoofRoots, [&](float x, float z) { return c.Sample(x, z) - f.Sample(x, z) > 800; });
+
+	TilePainter painter(kMaterials, kSeed);
+	L.floor.words = painter.Words(floorRegions);
+	L.ceiling.words = painter.Words(roofRegions);
+	L.floor.colors = ColorVertices(L.floor.height, [](float x, float z, float) {
+		float heat = 1 - SmoothStep(std::hypot(x - 50, z - 44) / 20);  // firelight in the arena
+		return std::array<float, 3>{0.8f + 0.18f * heat, 0.7f + 0.05f * heat, 0.58f - 0.1f * heat};
+	}, 0.15f, kSeed);
+	L.ceiling.colors = ColorVertices(L.ceiling.height, [](float, float, float) { return std::array<float, 3>{0.66f, 0.54f, 0.44f}; },
+		0.2f, kSeed + 2);
+	ApplyTextures(L, painter);
+
+	L.items.push_back({{50, 90}, kItemStart, {FacingEighths({50, 90}, {50, 74}), 0, 0, 0}, 0, "player start"});
+	// The four king water pipes on the rim (parm 0 = pipe number).
+	const P2 pipes[4] = {{50, 27}, {67, 44}, {50, 61}, {33, 44}};
+	for (int i = 0; i < 4; i++) L.items.push_back({pipes[i], kItemKingWaterPipe, {int8_t(i), 0, 0, 0}, 0, "king water pipe"});
+	L.items.push_back({{40, 84}, kItemVerticalLeakyPipe, {0, 0, 0, 2}, 0, "leaky pipe, entry cave"});
+	L.items.push_back({{62, 86}, kItemHorizontalLeakyPipe, {1, 10, 0, 2}, 0, "pipe along the entry cave wall"});
+	return L;
+}
+
+}  // namespace Levels

@@ -1,0 +1,110 @@
+// Level 3 "Forest" (Beach.ter): from a sandy lake beach up into the forest floor, between the tree clearings
+// and over a root ridge to the exit in the north-east.
+//
+// Layout (tiles; x east, z south; 160 x 160 = 32 x 32 supertiles):
+//   start   (22, 140) on the beach, facing north-east; the lake is to the west (x < 14, floor -220: water
+//           patches go there).
+//   route   up the beach (34, 122), along the forest path past the first clearing (58, 100), across the creek
+//           ford (80, 86), over the root ridge (104, 64) and through the last clearing (122, 42) to the exit
+//           (142, 18).
+//   trees   eight level clearings (pads of radius 5) at least 6 tiles off the route for the trees; a stony
+//           outcrop at (126, 118); the root ridge runs north-west to south-east through (104, 64).
+//   regions beach sand, wet sand, leaf litter, moss, the forest path, creek pebbles, roots on the ridge, rock.
+#include <cmath>
+
+#include "LevelKit.h"
+#include "lib/TextureKit.h"
+
+namespace Levels {
+
+namespace {
+enum { kLitter, kMoss, kSand, kWetSand, kCreek, kRoots, kRock, kPath };
+const std::vector<Material> kMaterials = {
+	{"leaf litter", Pattern::Leaves, {60, 48, 26}, {126, 98, 52}, 0},
+	{"moss", Pattern::Grass, {34, 70, 24}, {90, 126, 50}, 1},
+	{"beach sand", Pattern::Sand, {170, 150, 106}, {230, 214, 170}, 2},
+	{"wet sand", Pattern::Sand, {110, 98, 72}, {160, 146, 110}, 3},
+	{"creek pebbles", Pattern::Pebbles, {80, 76, 66}, {150, 144, 126}, 3},
+	{"roots", Pattern::Roots, {62, 44, 28}, {110, 80, 50}, 4},
+	{"rock", Pattern::Rock, {90, 88, 80}, {160, 156, 146}, 5},
+	{"forest path", Pattern::Earth, {96, 70, 44}, {156, 122, 82}, 6},
+};
+constexpr uint32_t kSeed = 1300;
+const std::vector<P2> kTreePads = {{40, 96}, {66, 124}, {50, 66}, {88, 110}, {110, 92}, {78, 40}, {140, 70}, {110, 20}};
+}  // namespace
+
+Level BuildBeach()
+{
+	Level L;
+	L.name = "Beach";
+	L.kind = kKindForest;
+	L.width = L.depth = 160;
+	L.heightScale = 100;
+
+	VertexGrid& g = L.floor.height;
+	g.Init(L.width, L.depth, 200);
+	Roughen(g, 90, 9, kSeed);
+	Hill(g, {120, 130}, 26, 700);
+	Hill(g, {40, 30}, 24, 900);
+	Hill(g, {150, 100}, 18, 600);
+	// The beach: the ground slopes from the forest down under the lake along the west side.
+	g.ForEach([&](float x, float, float& h) {
+		float t = SmoothStep((34 - x) / 22);
+		h = h + (-40 + (x - 14) * 8 - h) * t;
+		if (x < 14) h = std::min(h, -220.0f + (x - 14) * 4);
+	});
+	// The root ridge, north-west to south-east, low where the path crosses it.
+	g.ForEach([&](float x, float z, float& h) {
+		float d = DistToSegment({x, z}, {84, 44}, {126, 86});
+		h += (1 - SmoothStep((d - 1.5f) / 4)) * 380;
+	});
+	Carve(g, {{60, 150}, {70, 110}, {80, 86}, {96, 76}, {100, 50}, {92, 10}}, 1.8f, 60, 2.5f);  // the creek
+	for (P2 pad : kTreePads) Plateau(g, pad, 3, 3, g.Sample(pad.x, pad.z), 3);
+	RimWall(g, 9, 1400);
+
+	L.routes.push_back({"main",
+		{{{22, 140}, "start on the beach"},
+			{{34, 122}, "up the beach"},
+			{{46, 110}, "into the forest"},
+			{{60, 98}, "past the first clearing"},
+			{{80, 86}, "the creek ford"},
+			{{96, 72}, "foot of the root ridge"},
+			{{104, 64}, "over the root ridge"},
+			{{122, 44}, "the last clearing"},
+			{{142, 18}, "exit"}}});
+
+	RegionMap regions;
+	regions.Init(L.width, L.depth, kLitter);
+	regions.PaintWhere(kMoss, [](float x, float z) { return TextureKit::Fbm(x / 11, z / 11, 4096, 3, kSeed + 1) > 0.58f; });
+	regions.PaintWhere(kSand, [&](float x, float z) { return x < 34 && g.Sample(x, z) > -20; });
+	regions.PaintWhere(kWetSand, [&](float x, float z) { return x < 34 && g.Sample(x, z) <= -20; });
+	regions.PaintPath(kCreek, {{60, 150}, {70, 110}, {80, 86}, {96, 76}, {100, 50}, {92, 10}}, 2.2f);
+	regions.PaintWhere(kRoots, [](float x, float z) { return DistToSegment({x, z}, {84, 44}, {126, 86}) < 3.5f; });
+	regions.PaintSteep(kRock, g, 150);
+	regions.PaintCircle(kRock, {126, 118}, 4);
+	std::vector<P2> path;
+	for (const Waypoint& w : L.routes[0].points) path.push_back(w.at);
+	regions.PaintPath(kPath, path, 1.4f);
+
+	TilePainter painter(kMaterials, kSeed);
+	L.floor.words = painter.Words(regions);
+	L.floor.colors = ColorVertices(g, [](float x, float, float h) {
+		// Shade under the canopy, full light on the beach.
+		float sun = SmoothStep((36 - x) / 12);
+		float k = 0.74f + 0.22f * sun + std::clamp(h / 8000.0f, -0.03f, 0.08f);
+		return std::array<float, 3>{k, k * 0.97f, k * (0.82f + 0.1f * sun)};
+	}, 0.15f, kSeed);
+	ApplyTextures(L, painter);
+
+	L.items.push_back({{22, 140}, kItemStart, {FacingEighths({22, 140}, {34, 122}), 0, 0, 0}, 0, "player start"});
+	for (P2 pad : kTreePads) L.items.push_back({pad, 17, {0, 0, 0, 0}, 0, "tree on its clearing"});
+	auto forest = [&](float x, float z) {
+		return x > 36 && z > 10 && x < L.width - 10 && z < L.depth - 10 && regions.At(int(z), int(x)) <= kMoss;
+	};
+	auto grass = Scatter(L, kItemGrass, 48, 5, 3.5f, forest, [](int) { return std::array<int8_t, 4>{0, 0, 0, 0}; },
+		kSeed + 10, "forest grass");
+	L.items.insert(L.items.end(), grass.begin(), grass.end());
+	return L;
+}
+
+}  // namespace Levels

@@ -1,0 +1,98 @@
+// Level 4 "Hive Attack" (Flight.ter): a forest valley ringed by high wooded hills, open above for the dragonfly;
+// the old stump stands on a low mound in the central clearing with its branch and the bee nest reaching east.
+//
+// Layout (tiles; x east, z south; 140 x 140 = 28 x 28 supertiles):
+//   start   (30, 116) at the south-west edge of the valley, facing north-east.
+//   route   to the dragonfly's landing stone (38, 104), then up the valley (54, 82) to the clearing round the
+//           stump (64, 52); the nest hangs 3250 units (about 20 tiles) east of the stump, over the open clearing
+//           (84, 52), which is kept free of trees.
+//   regions leaf litter, moss, the valley track, the clearing's trampled earth, bark chips round the stump,
+//           rock on the steep hill sides.
+#include <cmath>
+
+#include "LevelKit.h"
+#include "lib/TextureKit.h"
+
+namespace Levels {
+
+namespace {
+enum { kLitter, kMoss, kClearing, kTrack, kChips, kRock };
+const std::vector<Material> kMaterials = {
+	{"leaf litter", Pattern::Leaves, {70, 52, 30}, {136, 104, 58}, 0},
+	{"moss", Pattern::Grass, {30, 66, 26}, {84, 120, 46}, 1},
+	{"clearing earth", Pattern::Earth, {90, 70, 46}, {150, 122, 86}, 2},
+	{"valley track", Pattern::Pebbles, {100, 84, 62}, {170, 150, 118}, 3},
+	{"bark chips", Pattern::Planks, {76, 50, 30}, {130, 92, 56}, 4},
+	{"rock", Pattern::Rock, {86, 84, 78}, {150, 146, 138}, 5},
+};
+constexpr uint32_t kSeed = 1400;
+constexpr P2 kStump{64, 52};
+const std::vector<P2> kTreePads = {{30, 40}, {44, 22}, {100, 30}, {112, 60}, {96, 96}, {70, 110}, {20, 76}, {110, 118}};
+}  // namespace
+
+Level BuildFlight()
+{
+	Level L;
+	L.name = "Flight";
+	L.kind = kKindForest;
+	L.width = L.depth = 140;
+	L.heightScale = 240;
+
+	VertexGrid& g = L.floor.height;
+	g.Init(L.width, L.depth, 0);
+	Roughen(g, 80, 10, kSeed);
+	// The valley: ground rising toward a ring of hills.
+	g.ForEach([&](float x, float z, float& h) {
+		float d = std::hypot(x - 70, z - 70);
+		h += 1600 * SmoothStep((d - 40) / 26);
+	});
+	Hill(g, {20, 20}, 20, 900);
+	Hill(g, {124, 24}, 18, 700);
+	Plateau(g, {70, 54}, 17, 13, 120, 5);     // the clearing
+	Hill(g, kStump, 6, 160);                  // the stump's mound
+	for (P2 pad : kTreePads) Plateau(g, pad, 3, 3, g.Sample(pad.x, pad.z), 3);
+
+	L.routes.push_back({"main",
+		{{{30, 116}, "start"},
+			{{38, 104}, "the dragonfly's landing stone"},
+			{{46, 92}, "up the valley"},
+			{{54, 80}, "valley track"},
+			{{58, 64}, "edge of the clearing"},
+			{{64, 56}, "the stump"}}});
+	L.routes.push_back({"flight", {{{38, 104}, "take off"}, {{70, 72}, "over the valley"}, {{84, 52}, "the nest, east of the stump"}}});
+
+	RegionMap regions;
+	regions.Init(L.width, L.depth, kLitter);
+	regions.PaintWhere(kMoss, [](float x, float z) { return TextureKit::Fbm(x / 12, z / 12, 4096, 3, kSeed + 1) > 0.57f; });
+	regions.PaintWhere(kClearing, [](float x, float z) {
+		float ox = std::max(std::fabs(x - 70) - 15, 0.0f), oz = std::max(std::fabs(z - 54) - 11, 0.0f);
+		return std::hypot(ox, oz) < 2;
+	});
+	regions.PaintSteep(kRock, g, 170);
+	std::vector<P2> path;
+	for (const Waypoint& w : L.routes[0].points) path.push_back(w.at);
+	regions.PaintPath(kTrack, path, 1.4f);
+	regions.PaintCircle(kChips, kStump, 4);
+
+	TilePainter painter(kMaterials, kSeed);
+	L.floor.words = painter.Words(regions);
+	L.floor.colors = ColorVertices(g, [](float x, float z, float h) {
+		float open = 1 - SmoothStep((std::hypot(x - 70, z - 54) - 14) / 10);  // the clearing gets the sun
+		float k = 0.72f + 0.2f * open + std::clamp(h / 10000.0f, 0.0f, 0.1f);
+		return std::array<float, 3>{k * 0.98f, k, k * 0.84f};
+	}, 0.15f, kSeed);
+	ApplyTextures(L, painter);
+
+	L.items.push_back({{30, 116}, kItemStart, {FacingEighths({30, 116}, {38, 104}), 0, 0, 0}, 0, "player start"});
+	L.items.push_back({kStump, kItemStump, {0, 0, 0, 0}, 0, "the stump (its nest is the level's boss)"});
+	for (P2 pad : kTreePads) L.items.push_back({pad, 17, {0, 0, 0, 0}, 0, "tree round the valley"});
+	auto forest = [&](float x, float z) {
+		return x > 10 && z > 10 && x < L.width - 10 && z < L.depth - 10 && regions.At(int(z), int(x)) <= kMoss;
+	};
+	auto grass = Scatter(L, kItemGrass, 40, 5, 3.5f, forest, [](int) { return std::array<int8_t, 4>{0, 0, 0, 0}; },
+		kSeed + 10, "forest grass");
+	L.items.insert(L.items.end(), grass.begin(), grass.end());
+	return L;
+}
+
+}  // namespace Levels

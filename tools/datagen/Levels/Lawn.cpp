@@ -1,0 +1,115 @@
+// Level 1 "Lawn": a wide back garden split by a hedge ridge with one gateway; the way leads from the patio
+// corner over a dry creek and a hill saddle, through the gateway and past the vegetable beds to the far corner.
+//
+// Layout (tiles; x east, z south; 180 x 160 = 36 x 32 supertiles):
+//   start   (16, 146) on the patio slabs in the south-west, facing north.
+//   route   north along the path to the dry creek bed (crossing at 34, 112; water patches go in its pools),
+//           east over the saddle between two hills (70, 100), north-east to the gateway in the hedge ridge
+//           (108, 72: room for a lawn door; the ridge runs along z = 72 from x 10 to 170), then past the raised
+//           vegetable beds (130, 46) to the exit spot (164, 16).
+//   regions lawn, long grass on the hills, the gravel path, patio slabs, creek mud and pebbles, the bed soil,
+//           the earth of the hedge ridge.
+#include <cmath>
+
+#include "LevelKit.h"
+#include "lib/TextureKit.h"
+
+namespace Levels {
+
+namespace {
+enum { kGrass, kLongGrass, kCreek, kBeds, kRidge, kPath, kPatio };
+const std::vector<Material> kMaterials = {
+	{"lawn", Pattern::Grass, {44, 112, 34}, {128, 192, 76}, 0},
+	{"long grass", Pattern::Grass, {30, 84, 26}, {96, 150, 50}, 1},
+	{"creek bed", Pattern::Pebbles, {86, 80, 70}, {160, 150, 130}, 2},
+	{"bed soil", Pattern::Earth, {70, 46, 30}, {122, 86, 54}, 2},
+	{"hedge ridge", Pattern::Leaves, {24, 60, 20}, {70, 110, 40}, 3},
+	{"gravel path", Pattern::Pebbles, {120, 104, 84}, {196, 182, 156}, 4},
+	{"patio slabs", Pattern::Planks, {130, 120, 110}, {196, 188, 176}, 5},
+};
+constexpr uint32_t kSeed = 1100;
+}  // namespace
+
+Level BuildLawn()
+{
+	Level L;
+	L.name = "Lawn";
+	L.kind = kKindLawn;
+	L.width = 180;
+	L.depth = 160;
+	L.heightScale = 120;
+
+	VertexGrid& g = L.floor.height;
+	g.Init(L.width, L.depth, 0);
+	Roughen(g, 55, 14, kSeed);
+	Hill(g, {58, 92}, 16, 620);
+	Hill(g, {84, 112}, 17, 700);
+	Hill(g, {150, 120}, 24, 900);
+	Hill(g, {40, 30}, 22, 800);
+	Ramp(g, {62, 104}, {78, 96}, 3, 180, 180, 4);            // the saddle between the two hills
+	Carve(g, {{10, 124}, {26, 116}, {40, 108}, {56, 118}, {66, 134}}, 2.5f, -120, 3);  // the dry creek
+	// The hedge ridge with its gateway.
+	g.ForEach([&](float x, float z, float& h) {
+		float across = std::fabs(z - 72);
+		float gap = std::fabs(x - 108);
+		if (x > 8 && x < 172) {
+			float ridge = (1 - SmoothStep((across - 2) / 4)) * SmoothStep((gap - 3) / 3);
+			h += ridge * 1100;
+		}
+	});
+	Plateau(g, {130, 46}, 9, 6, 160, 2);                      // the raised vegetable beds
+	Plateau(g, {16, 146}, 6, 6, 20, 2);                       // patio
+	RimWall(g, 10, 1100);
+
+	L.routes.push_back({"main",
+		{{{16, 146}, "start on the patio"},
+			{{22, 128}, "lawn north of the patio"},
+			{{34, 112}, "cross the dry creek (pools for water patches)"},
+			{{52, 104}, "between the hills"},
+			{{70, 100}, "the saddle"},
+			{{92, 86}, "down toward the hedge ridge"},
+			{{108, 76}, "the gateway (a lawn door fits here)"},
+			{{110, 64}, "behind the hedge"},
+			{{124, 54}, "along the vegetable beds"},
+			{{146, 32}, "the open north-east lawn"},
+			{{164, 16}, "exit"}}});
+
+	RegionMap regions;
+	regions.Init(L.width, L.depth, kGrass);
+	regions.PaintWhere(kLongGrass, [&](float x, float z) { return g.Sample(x, z) > 380; });
+	regions.PaintWhere(kCreek, [&](float x, float z) { return g.Sample(x, z) < -50; });
+	regions.PaintRect(kBeds, {121, 40}, {139, 52});
+	regions.PaintWhere(kRidge, [&](float x, float z) {
+		return std::fabs(z - 72) < 5 && std::fabs(x - 108) > 4 && x > 9 && x < 171;
+	});
+	std::vector<P2> path;
+	for (const Waypoint& w : L.routes[0].points) path.push_back(w.at);
+	regions.PaintPath(kPath, path, 1.5f);
+	regions.PaintRect(kPatio, {11, 141}, {21, 151});
+
+	TilePainter painter(kMaterials, kSeed);
+	L.floor.words = painter.Words(regions);
+	L.floor.colors = ColorVertices(g, [](float, float, float h) {
+		float k = 0.8f + std::clamp(h / 5000.0f, -0.05f, 0.18f);
+		return std::array<float, 3>{k * 0.95f, k, k * 0.86f};
+	}, 0.16f, kSeed);
+	ApplyTextures(L, painter);
+
+	L.items.push_back({{16, 146}, kItemStart, {FacingEighths({16, 146}, {22, 128}), 0, 0, 0}, 0, "player start"});
+	L.items.push_back({{12, 140}, kItemFaucet, {0, 0, 0, 0}, 0, "faucet on the patio wall"});
+	auto open = [&](float x, float z) {
+		int m = regions.At(int(z), int(x));
+		return x > 11 && z > 11 && x < L.width - 11 && z < L.depth - 11 && (m == kGrass || m == kLongGrass);
+	};
+	auto add = [&](std::vector<Placement> v) { L.items.insert(L.items.end(), v.begin(), v.end()); };
+	auto parm0 = [](int mod) { return [mod](int i) { return std::array<int8_t, 4>{int8_t(i % mod), 0, 0, 0}; }; };
+	add(Scatter(L, kItemClover, 60, 5, 4, open, parm0(2), kSeed + 10, "clover"));
+	add(Scatter(L, kItemGrass, 60, 5, 4, open, parm0(2), kSeed + 11, "grass tuft"));
+	add(Scatter(L, kItemLawnScenery2, 8, 16, 9, open, parm0(1), kSeed + 12, "tall lawn scenery"));
+	add(Scatter(L, kItemLawnScenery5, 10, 10, 6, open, parm0(1), kSeed + 13, "lawn scenery"));
+	add(Scatter(L, kItemLawnScenery3, 14, 8, 4, open, parm0(1), kSeed + 14, "small lawn scenery"));
+	add(Scatter(L, kItemLawnScenery4, 8, 12, 6, open, parm0(1), kSeed + 15, "lawn scenery"));
+	return L;
+}
+
+}  // namespace Levels

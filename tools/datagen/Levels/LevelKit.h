@@ -1,0 +1,255 @@
+// Level kit: the data model of a designed level map and the tools its design modules use to shape it.
+//
+// A level module describes its map in tile units (one unit = one 160-world-unit terrain tile; x across the map,
+// z down it), which keeps the designs readable: hills, plateaus, ramps, pits, tunnels; regions painted with the
+// level's materials; the route from the start to the exit as waypoints; and a placement table of map items.
+// The kit turns that into what a playfield file holds: vertex heights per layer, tile words, vertex colours, the
+// texture tiles and their translation table, and the sorted item list.
+//
+// Invariants: width and depth are multiples of 5 tiles; height grids are (depth+1) x (width+1) vertices, row
+// major; tile grids depth x width; heights are world units (the writer applies the header's height scale);
+// everything is a pure function of the module's code (seeded hash noise only), so output is byte-identical.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Levels {
+
+constexpr float kTileWorld = 160.0f;    // world units per terrain tile
+constexpr int kSupertileTiles = 5;      // tiles per supertile side
+constexpr int kMapUnitsPerTile = 32;    // map (item) coordinates per tile: 160 world units / 5
+constexpr int kTilePixels = 32;         // texture tile side in pixels
+constexpr int kMaxTextureTiles = 901;   // what the game accepts
+constexpr int kMinSupertiles = 20, kMaxSupertiles = 80;
+constexpr float kRouteClearance = 400;  // least roof height over every route on levels with a ceiling
+
+enum LevelKind : int { kKindLawn = 0, kKindPond = 1, kKindForest = 2, kKindHive = 3, kKindNight = 4, kKindAntHill = 5 };
+
+struct P2 {
+	float x = 0, z = 0;  // tile units
+};
+
+// ---- vertex grids -------------------------------------------------------------------------------------------
+struct VertexGrid {
+	int width = 0, depth = 0;  // in tiles; the grid has (depth+1) x (width+1) values
+	std::vector<float> v;
+
+	void Init(int w, int d, float value);
+	float& At(int row, int col) { return v[size_t(row) * size_t(width + 1) + size_t(col)]; }
+	float At(int row, int col) const { return v[size_t(row) * size_t(width + 1) + size_t(col)]; }
+	// Visits every vertex with its tile-unit position (x = column, z = row).
+	void ForEach(const std::function<void(float x, float z, float& value)>& fn);
+	// Bilinear value at a tile-unit position (clamped to the map).
+	float Sample(float x, float z) const;
+};
+
+// ---- shaping (all positions and sizes in tiles, heights in world units) ------------------------------------
+float SmoothStep(float t);                          // 0..1 eased, clamped
+float DistToSegment(P2 p, P2 a, P2 b, float* along = nullptr);
+float DistToPath(P2 p, const std::vector<P2>& path, float* along = nullptr);  // along = 0..1 of the whole path
+
+// Adds a round hill (cosine profile) of the given height (negative makes a hollow).
+void Hill(VertexGrid& g, P2 c, float radius, float height);
+// Pulls the surface toward `height` inside a rounded rectangle (half sizes rx, rz), easing over `edge` tiles.
+void Plateau(VertexGrid& g, P2 c, float rx, float rz, float height, float edge);
+// A round basin or pit: pulled toward `floor` inside `radius`, easing out over `edge`.
+void Basin(VertexGrid& g, P2 c, float radius, float floor, float edge);
+// A ramp or road from a to b, `halfWidth` wide, pulled to heights running from ha to hb, easing over `edge`.
+void Ramp(VertexGrid& g, P2 a, P2 b, float halfWidth, float ha, float hb, float edge);
+// Along a path: pulls the surface toward `height` within halfWidth (a level road, a trench or a tunnel floor).
+void Carve(VertexGrid& g, const std::vector<P2>& path, float halfWidth, float height, float edge);
+// Gentle fractal unevenness of +-amplitude with features about `period` tiles across.
+void Roughen(VertexGrid& g, float amplitude, float period, uint32_t seed);
+// Raises the map's outer band (a berm or cave wall) to `height` over `band` tiles from the edge.
+void RimWall(VertexGrid& g, float band, float height);
+// Least and greatest value.
+void Range(const VertexGrid& g, float& lo, float& hi);
+
+// ---- regions and materials ---------------------------------------------------------------------------------
+// A region map holds one material index per tile.
+struct RegionMap {
+	int width = 0, depth = 0;
+	std::vector<uint8_t> m;
+	void Init(int w, int d, int material);
+	uint8_t& At(int row, int col) { return m[size_t(row) * size_t(width) + size_t(col)]; }
+	uint8_t At(int row, int col) const { return m[size_t(row) * size_t(width) + size_t(col)]; }
+	// Paints every tile whose centre satisfies the test.
+	void PaintWhere(int material, const std::function<bool(float x, float z)>& inside);
+	void PaintCircle(int material, P2 c, float radius);
+	void PaintRect(int material, P2 lo, P2 hi);
+	void PaintPath(int material, const std::vector<P2>& path, float halfWidth);
+	// Paints tiles by the floor height at their centre.
+	void PaintByHeight(int material, const VertexGrid& heights, float lo, float hi);
+	// Paints tiles whose steepest corner difference exceeds `rise` world units.
+	void PaintSteep(int material, const VertexGrid& heights, float rise);
+};
+
+// How a material looks; painted procedurally at 32 x 32 pixels.
+enum class Pattern { Grass, Earth, Pebbles, Sand, Rock, Leaves, Honeycomb, Wax, Mud, Roots, Planks };
+struct RGB8 {
+	uint8_t r = 0, g = 0, b = 0;
+};
+struct Material {
+	const char* name;
+	Pattern pattern;
+	RGB8 dark, light;
+	int priority;  // a material's fringe is drawn onto neighbouring tiles of lower priority
+};
+
+// The textures of one level: 32 x 32 tiles of 1-5-5-5 pixels and the map-tile -> texture-tile table.
+struct TextureTiles {
+	std::vector<std::array<uint16_t, kTilePixels * kTilePixels>> tiles;
+	std::vector<uint16_t> xlat;       // map tile number -> texture tile number (a permutation)
+	std::vector<uint16_t> mapNumber;  // texture tile number -> map tile number (its inverse)
+};
+
+// Builds the texture tiles of a material list and turns a region map into tile words: every material gets a
+// few fill variants, and each pair with different priorities meeting in the map gets edge and corner tiles
+// whose fringe is turned toward the neighbour with the tile transforms (all 16 codes occur). Texture tiles are
+// painted only when a map uses them; texture tile 0 is the first material's first fill (the game draws it
+// beyond the map's edge).
+class TilePainter {
+public:
+	TilePainter(std::vector<Material> materials, uint32_t seed);
+	// Tile words for a region map: transform in bits 12-15, TEXTURE tile number in bits 0-11 (MapWords turns
+	// them into map tile numbers once the translation table is fixed).
+	std::vector<uint16_t> Words(const RegionMap& regions);
+	// Call after the last Words(): fixes the translation table (a permutation without fixed points).
+	TextureTiles Finish();
+	int TileCount() const { return int(mTiles.size()); }
+
+private:
+	int FillTile(int material, int variant);
+	int EdgeTile(int over, int under, int variant, bool corner);
+
+	std::vector<Material> mMaterials;
+	uint32_t mSeed;
+	std::vector<std::array<uint16_t, kTilePixels * kTilePixels>> mTiles;
+	std::vector<int> mFill;            // [material][fill variant] -> texture tile or -1
+	std::vector<int> mEdge, mCorner;   // [over][under][variant] -> texture tile or -1
+};
+// Texture words -> stored words (map tile numbers through the inverse of the translation table).
+void MapWords(std::vector<uint16_t>& words, const TextureTiles& textures);
+
+// ---- vertex colours ------------------------------------------------------------------------------------------
+uint16_t Rgb565(float r, float g, float b);  // 0..1 channels
+// Colours every vertex: tint(x, z, height) gives the base colour, varied by gentle noise of +-variation.
+std::vector<uint16_t> ColorVertices(const VertexGrid& heights,
+	const std::function<std::array<float, 3>(float x, float z, float h)>& tint, float variation, uint32_t seed);
+
+// ---- the level --------------------------------------------------------------------------------------------
+struct Waypoint {
+	P2 at;
+	const char* note;  // what is there (for the designers who add creatures and items)
+};
+struct Route {
+	const char* name;  // "main" is the way from the start item to the exit
+	std::vector<Waypoint> points;
+};
+
+// One map item: position in tiles, type, parameters and flags as stored.
+struct Placement {
+	P2 at;
+	int type = 0;
+	std::array<int8_t, 4> parm{0, 0, 0, 0};
+	uint16_t flags = 0;
+	const char* what = "";
+};
+
+// Item types this kit names (the rest are placed by number in the modules).
+enum ItemType : int {
+	kItemStart = 0, kItemClover = 5, kItemGrass = 6, kItemLawnScenery2 = 7, kItemLawnScenery5 = 10,
+	kItemLawnScenery3 = 11, kItemLawnScenery4 = 12, kItemCatTail = 19, kItemDuckWeed = 20, kItemLilyFlower = 21,
+	kItemLilyPad = 22, kItemPondGrass = 23, kItemReed = 24, kItemHoneyTube = 45, kItemStump = 51,
+	kItemVerticalLeakyPipe = 57, kItemHorizontalLeakyPipe = 58, kItemFaucet = 60, kItemKingWaterPipe = 63,
+};
+
+struct LevelLayer {
+	VertexGrid height;             // world units
+	std::vector<uint16_t> words;   // depth x width tile words
+	std::vector<uint16_t> colors;  // (depth+1) x (width+1) RGB565
+};
+
+struct Level {
+	std::string name;       // file name without ".ter"
+	int kind = 0;
+	int width = 0, depth = 0;  // tiles
+	float heightScale = 160;   // header height scale (stored heights = world x heightScale / 160)
+	LevelLayer floor;
+	bool hasCeiling = false;
+	LevelLayer ceiling;
+	TextureTiles textures;
+	std::vector<Route> routes;
+	std::vector<Placement> items;
+
+	const Route* FindRoute(const char* name) const;
+};
+
+// Start item facing `parm[0]` eighths of a turn (a heading of 0 faces -z) that looks from `from` toward `to`,
+// rounded to whole quarter turns so that a respawn faces the same way.
+int8_t FacingEighths(P2 from, P2 to);
+
+// Scatters `count` placements of `type` over tiles where `allowed` holds, at least `spacing` tiles apart from each
+// other and from the given routes' paths by `routeClearance`. Deterministic for a seed.
+std::vector<Placement> Scatter(const Level& level, int type, int count, float spacing, float routeClearance,
+	const std::function<bool(float x, float z)>& allowed,
+	const std::function<std::array<int8_t, 4>(int index)>& parms, uint32_t seed, const char* what);
+
+// Items as stored: map coordinates, sorted by x (then z, then type) as the game requires.
+struct StoredItem {
+	uint16_t x, z, type;
+	std::array<int8_t, 4> parm;
+	uint16_t flags;
+};
+std::vector<StoredItem> StoredItems(const Level& level);
+
+// ---- caves (levels with a ceiling) -------------------------------------------------------------------------
+// A cave starts as solid rock: floor and ceiling meet at `meet` (the ceiling 20 above it), a height between every
+// opening's floor and roof, so walls are the floor rising and the ceiling sinking to that level. Chambers and
+// passages only ever open: the floor takes the lower and the ceiling the higher of the old and carved surfaces,
+// so a passage entering a chamber never closes the chamber.
+void CaveInit(Level& level, float meet);
+// An elliptical-ish chamber (rounded rectangle of half sizes rx, rz) with its floor at floorH and `clearance`.
+void CaveChamber(Level& level, P2 c, float rx, float rz, float floorH, float clearance, float edge);
+// A passage along a path with its floor running from hStart to hEnd (by length) and `clearance` above it.
+void CavePassage(Level& level, const std::vector<P2>& path, float halfWidth, float hStart, float hEnd, float clearance,
+	float edge);
+// A low tunnel (a ball-only crawlway): its ceiling is pressed down to `clearance` above its floor, also where it
+// enters a chamber. Used only where a low passage is intended.
+void CaveLowTunnel(Level& level, const std::vector<P2>& path, float halfWidth, float floorH, float clearance, float edge);
+// A pit in open floor (a gap to swing or jump across, or a pool): the floor drops to pitFloor, the ceiling stays.
+void CavePit(Level& level, P2 c, float rx, float rz, float pitFloor, float edge);
+// Least clearance (ceiling minus floor) over the tiles a route's segments cross: for each tile, its lowest ceiling
+// corner minus its highest floor corner, so the value holds whatever diagonal either layer is split along.
+float MinRouteClearance(const Level& level, const Route& route);
+
+// Texture words -> final words for both layers, and the level's texture tiles.
+void ApplyTextures(Level& level, TilePainter& painter);
+
+// ---- the ten designs ----------------------------------------------------------------------------------------
+Level BuildTraining();
+Level BuildLawn();
+Level BuildPond();
+Level BuildBeach();
+Level BuildFlight();
+Level BuildBeeHive();
+Level BuildQueenBee();
+Level BuildNight();
+Level BuildAntHill();
+Level BuildAntKing();
+
+// All ten, in level order (0 Training ... 9 AntKing).
+struct LevelEntry {
+	const char* name;
+	Level (*build)();
+};
+const std::vector<LevelEntry>& AllLevels();
+
+// Checks the kit's own rules (sizes, tile counts, one start item, item bounds); returns the problems found.
+std::vector<std::string> Validate(const Level& level);
+
+}  // namespace Levels

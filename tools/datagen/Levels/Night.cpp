@@ -1,0 +1,91 @@
+// Level 7 "Night Attack": the lawn by night - a moonlit garden of beds and stone walks, a boulder slope and
+// dark pools, with the way running from the shed corner round the rockery to the far gate.
+//
+// Layout (tiles; x east, z south; 150 x 150 = 30 x 30 supertiles):
+//   start   (20, 20) by the shed in the north-west, facing south.
+//   route   south down the stone walk (22, 52), east between the flower beds (56, 66), along the foot of the
+//           boulder slope (84, 84; the slope falls from the rockery at 100, 100 toward the walk: rolling
+//           boulders), past the dark pools (62, 112 and 120, 60; liquid patches go in them) to the exit
+//           (130, 132).
+//   regions night grass, dark beds, the stone walk, rockery stones, pool mud.
+//   fireflies drop points fit the open lawn at (40, 90), (96, 40) and (110, 120).
+#include <cmath>
+
+#include "LevelKit.h"
+#include "lib/TextureKit.h"
+
+namespace Levels {
+
+namespace {
+enum { kGrass, kBeds, kMud, kWalk, kStones };
+const std::vector<Material> kMaterials = {
+	{"night grass", Pattern::Grass, {20, 56, 34}, {60, 104, 66}, 0},
+	{"flower beds", Pattern::Earth, {44, 32, 26}, {86, 64, 50}, 1},
+	{"pool mud", Pattern::Mud, {30, 30, 30}, {70, 66, 60}, 2},
+	{"stone walk", Pattern::Planks, {86, 86, 96}, {140, 140, 150}, 3},
+	{"rockery", Pattern::Rock, {70, 70, 80}, {130, 130, 140}, 4},
+};
+constexpr uint32_t kSeed = 1700;
+}  // namespace
+
+Level BuildNight()
+{
+	Level L;
+	L.name = "Night";
+	L.kind = kKindNight;
+	L.width = L.depth = 150;
+	L.heightScale = 140;
+
+	VertexGrid& g = L.floor.height;
+	g.Init(L.width, L.depth, 0);
+	Roughen(g, 45, 12, kSeed);
+	Hill(g, {100, 100}, 22, 900);             // the rockery and its boulder slope
+	Hill(g, {30, 120}, 18, 450);
+	Hill(g, {120, 26}, 16, 500);
+	Basin(g, {62, 112}, 5, -160, 3);          // dark pools
+	Basin(g, {120, 60}, 4, -160, 3);
+	Plateau(g, {20, 20}, 5, 5, 60, 3);        // shed yard
+	RimWall(g, 10, 1000);
+
+	L.routes.push_back({"main",
+		{{{20, 20}, "start by the shed"},
+			{{22, 52}, "down the stone walk"},
+			{{40, 64}, "the beds begin"},
+			{{56, 66}, "between the flower beds"},
+			{{72, 74}, "open lawn"},
+			{{84, 84}, "foot of the boulder slope"},
+			{{90, 112}, "south of the rockery"},
+			{{112, 124}, "toward the gate"},
+			{{130, 132}, "exit"}}});
+
+	RegionMap regions;
+	regions.Init(L.width, L.depth, kGrass);
+	regions.PaintRect(kBeds, {40, 56}, {54, 62});
+	regions.PaintRect(kBeds, {58, 70}, {72, 76});
+	regions.PaintRect(kBeds, {30, 30}, {36, 44});
+	regions.PaintWhere(kMud, [&](float x, float z) { return g.Sample(x, z) < -60; });
+	regions.PaintWhere(kStones, [&](float x, float z) { return std::hypot(x - 100, z - 100) < 9; });
+	std::vector<P2> path;
+	for (const Waypoint& w : L.routes[0].points) path.push_back(w.at);
+	regions.PaintPath(kWalk, path, 1.4f);
+
+	TilePainter painter(kMaterials, kSeed);
+	L.floor.words = painter.Words(regions);
+	L.floor.colors = ColorVertices(g, [](float, float, float h) {
+		// Moonlight: cool and dim, a little brighter on the heights.
+		float k = 0.62f + std::clamp(h / 4000.0f, -0.05f, 0.2f);
+		return std::array<float, 3>{k * 0.78f, k * 0.86f, k};
+	}, 0.14f, kSeed);
+	ApplyTextures(L, painter);
+
+	L.items.push_back({{20, 20}, kItemStart, {FacingEighths({20, 20}, {22, 52}), 0, 0, 0}, 0, "player start"});
+	auto lawn = [&](float x, float z) {
+		return x > 11 && z > 11 && x < L.width - 11 && z < L.depth - 11 && regions.At(int(z), int(x)) == kGrass;
+	};
+	auto grass = Scatter(L, kItemGrass, 70, 5, 3.5f, lawn, [](int i) { return std::array<int8_t, 4>{int8_t(i & 1), 0, 0, 0}; },
+		kSeed + 10, "night grass");
+	L.items.insert(L.items.end(), grass.begin(), grass.end());
+	return L;
+}
+
+}  // namespace Levels

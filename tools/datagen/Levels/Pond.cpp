@@ -1,0 +1,121 @@
+// Level 2 "Pond": a round garden pond with a deep middle where the fish swim, a ring of shallows, a reedy bay
+// and an island; the shore path runs round its south and east sides to the exit in the north-east.
+//
+// Layout (tiles; x east, z south; 150 x 150 = 30 x 30 supertiles; the water surface is y 0):
+//   start   (18, 132) on the south-west bank, facing east along the shore path.
+//   route   "main": the shore path south of the pond (75, 136), round the east bank (132, 80) to the exit
+//           (104, 18). "water": from the dock spot (46, 104) across the deep water past the island (92, 62)
+//           to the landing (120, 44) - the water bug's way.
+//   regions bank grass, the shore path, wet mud at the water's edge, shallows sand (floor -60 .. -300, skippy
+//           water), deep silt (floor -620: pond fish, below -350 everywhere inside radius 20 of (75, 76)),
+//           the reedy bay in the south-west (40, 110; floor -150), the island (92, 62; +160).
+#include <cmath>
+
+#include "LevelKit.h"
+#include "lib/TextureKit.h"
+
+namespace Levels {
+
+namespace {
+enum { kBank, kMeadow, kMud, kShallows, kDeep, kPath };
+const std::vector<Material> kMaterials = {
+	{"bank grass", Pattern::Grass, {40, 100, 40}, {110, 170, 80}, 1},
+	{"meadow", Pattern::Leaves, {50, 96, 36}, {120, 160, 70}, 0},
+	{"wet mud", Pattern::Mud, {56, 48, 34}, {110, 96, 70}, 2},
+	{"shallows sand", Pattern::Sand, {120, 110, 80}, {180, 170, 130}, 3},
+	{"deep silt", Pattern::Mud, {34, 44, 40}, {70, 84, 70}, 4},
+	{"shore path", Pattern::Pebbles, {110, 96, 76}, {180, 164, 136}, 5},
+};
+constexpr uint32_t kSeed = 1200;
+constexpr P2 kLake{75, 76};
+}  // namespace
+
+Level BuildPond()
+{
+	Level L;
+	L.name = "Pond";
+	L.kind = kKindPond;
+	L.width = L.depth = 150;
+	L.heightScale = 200;
+
+	VertexGrid& g = L.floor.height;
+	g.Init(L.width, L.depth, 160);
+	Roughen(g, 40, 10, kSeed);
+	// The pond: an irregular shore line at about 34 tiles from the middle, shallows falling to -300, then the
+	// deep bowl.
+	g.ForEach([&](float x, float z, float& h) {
+		float angle = std::atan2(z - kLake.z, x - kLake.x);
+		float wobble = 3.5f * std::sin(angle * 3 + 0.7f) + 2.0f * std::sin(angle * 5 + 2.1f);
+		float d = std::hypot(x - kLake.x, z - kLake.z) - wobble;
+		float shore = 34, deepEdge = 22;
+		if (d < shore + 3) {
+			float t = SmoothStep((shore + 3 - d) / 6);                     // bank down to the water line
+			float shallow = -60 - 240 * SmoothStep((shore - d) / (shore - deepEdge));
+			float target = d < deepEdge ? -300 - 320 * SmoothStep((deepEdge - d) / 5) : shallow;
+			h = h + (target - h) * t;
+		}
+	});
+	Basin(g, {40, 110}, 8, -150, 4);                   // reedy bay
+	Plateau(g, {92, 62}, 4, 3, 160, 3);                // island
+	RimWall(g, 9, 900);
+	Hill(g, {130, 130}, 14, 400);
+	Hill(g, {22, 26}, 16, 520);
+
+	L.routes.push_back({"main",
+		{{{18, 132}, "start on the south-west bank"},
+			{{40, 136}, "shore path south of the reedy bay"},
+			{{75, 137}, "south shore"},
+			{{108, 128}, "south-east bank"},
+			{{128, 104}, "east bank"},
+			{{132, 80}, "east shore, facing the island"},
+			{{126, 52}, "north-east bank, the water bug's landing"},
+			{{112, 30}, "up the bank"},
+			{{104, 18}, "exit"}}});
+	L.routes.push_back({"water",
+		{{{46, 104}, "dock (water bug waits here)"},
+			{{60, 90}, "over the deep water"},
+			{{84, 70}, "past the island"},
+			{{120, 48}, "landing on the north-east bank"}}});
+
+	RegionMap regions;
+	regions.Init(L.width, L.depth, kMeadow);
+	regions.PaintByHeight(kBank, g, 40, 260);
+	regions.PaintByHeight(kMud, g, -60, 40);
+	regions.PaintByHeight(kShallows, g, -320, -60);
+	regions.PaintByHeight(kDeep, g, -10000, -320);
+	std::vector<P2> path;
+	for (const Waypoint& w : L.routes[0].points) path.push_back(w.at);
+	regions.PaintPath(kPath, path, 1.5f);
+
+	TilePainter painter(kMaterials, kSeed);
+	L.floor.words = painter.Words(regions);
+	L.floor.colors = ColorVertices(g, [](float, float, float h) {
+		// Under water the ground is tinted toward blue-green and darker with depth.
+		float depth = std::clamp(-h / 700.0f, 0.0f, 1.0f);
+		float k = 0.9f - 0.35f * depth;
+		return std::array<float, 3>{k * (0.95f - 0.3f * depth), k, k * (0.85f + 0.15f * depth)};
+	}, 0.12f, kSeed);
+	ApplyTextures(L, painter);
+
+	L.items.push_back({{18, 132}, kItemStart, {FacingEighths({18, 132}, {40, 136}), 0, 0, 0}, 0, "player start"});
+	auto floorAt = [&](float x, float z) { return g.Sample(x, z); };
+	auto add = [&](std::vector<Placement> v) { L.items.insert(L.items.end(), v.begin(), v.end()); };
+	auto parm0 = [](int mod) { return [mod](int i) { return std::array<int8_t, 4>{int8_t(i % mod), 0, 0, 0}; }; };
+	auto inMap = [&](float x, float z) { return x > 10 && z > 10 && x < L.width - 10 && z < L.depth - 10; };
+	// Water's edge and shallows: reeds, cat tails, pond grass; lily pads and flowers on the open water.
+	add(Scatter(L, kItemReed, 26, 4, 2.5f, [&](float x, float z) { float h = floorAt(x, z); return inMap(x, z) && h > -160 && h < 30; },
+		parm0(2), kSeed + 10, "reed"));
+	add(Scatter(L, kItemCatTail, 24, 4, 2.5f, [&](float x, float z) { float h = floorAt(x, z); return inMap(x, z) && h > -100 && h < 60; },
+		parm0(1), kSeed + 11, "cat tail"));
+	add(Scatter(L, kItemPondGrass, 24, 4, 2.5f, [&](float x, float z) { float h = floorAt(x, z); return inMap(x, z) && h > 20 && h < 220; },
+		parm0(3), kSeed + 12, "pond grass"));
+	add(Scatter(L, kItemDuckWeed, 14, 5, 3, [&](float x, float z) { float h = floorAt(x, z); return inMap(x, z) && h > -250 && h < -80; },
+		parm0(1), kSeed + 13, "duck weed"));
+	add(Scatter(L, kItemLilyPad, 12, 6, 3, [&](float x, float z) { float h = floorAt(x, z); return h < -200; },
+		parm0(1), kSeed + 14, "lily pad"));
+	add(Scatter(L, kItemLilyFlower, 10, 5, 3, [&](float x, float z) { float h = floorAt(x, z); return h < -120; },
+		parm0(1), kSeed + 15, "lily flower"));
+	return L;
+}
+
+}  // namespace Levels

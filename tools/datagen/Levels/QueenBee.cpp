@@ -1,0 +1,89 @@
+// Level 6 "Queen Bee": the queen's throne hall - a great round chamber with a flat floor for long ball runs,
+// a raised dais in its middle, ringed by six alcoves where her bases stand; an antechamber leads in.
+//
+// Layout (tiles; x east, z south; 100 x 100 = 20 x 20 supertiles; walls where floor and roof meet at 800):
+//   start   (50, 90) in the antechamber (50, 88; roof 1200), facing north.
+//   route   up the entry passage (50, 76) into the hall (50, 48; radius about 26 tiles, roof 2200), round the
+//           dais (50, 48; 120 high, radius 6) and through the alcoves (each 18 tiles from the centre).
+//   regions floor: royal comb, the dais wax, alcove wax; roof: comb vaults, dark wax.
+#include <cmath>
+
+#include "LevelKit.h"
+
+namespace Levels {
+
+namespace {
+enum { kRoyal, kWax, kDais, kRoofComb, kRoofWax };
+const std::vector<Material> kMaterials = {
+	{"royal comb", Pattern::Honeycomb, {170, 110, 24}, {246, 196, 70}, 1},
+	{"wax", Pattern::Wax, {176, 126, 44}, {240, 204, 120}, 2},
+	{"dais wax", Pattern::Wax, {200, 150, 50}, {255, 226, 140}, 3},
+	{"roof comb", Pattern::Honeycomb, {100, 64, 18}, {180, 130, 46}, 0},
+	{"roof wax", Pattern::Wax, {110, 78, 28}, {170, 132, 76}, 1},
+};
+constexpr uint32_t kSeed = 1600;
+constexpr P2 kHall{50, 48};
+}  // namespace
+
+Level BuildQueenBee()
+{
+	Level L;
+	L.name = "QueenBee";
+	L.kind = kKindHive;
+	L.width = L.depth = 100;
+	L.heightScale = 320;
+
+	CaveInit(L, 800);
+	CaveChamber(L, {50, 88}, 8, 5, 0, 1200, 3);            // antechamber
+	CavePassage(L, {{50, 84}, {50, 70}}, 3, 0, 0, 1200, 2.5f);
+	CaveChamber(L, kHall, 20, 20, 0, 2200, 6);             // the hall (rounded square, eased walls)
+	// Six alcoves round the hall.
+	std::vector<P2> alcoves;
+	for (int i = 0; i < 6; i++) {
+		float a = i * 3.14159265f / 3 + 0.5236f;
+		P2 p{kHall.x + 26 * std::cos(a), kHall.z + 26 * std::sin(a)};
+		alcoves.push_back(p);
+		CaveChamber(L, p, 4, 4, 0, 1400, 3);
+	}
+	Plateau(L.floor.height, kHall, 5, 5, 120, 3);          // the dais
+	Roughen(L.ceiling.height, 120, 6, kSeed + 1);
+	Roughen(L.floor.height, 10, 8, kSeed);
+
+	Route main{"main", {{{50, 90}, "start in the antechamber"}, {{50, 76}, "entry passage"}, {{50, 64}, "into the hall"},
+		{{38, 52}, "west floor of the hall"}, {{50, 36}, "north floor, round the dais"}, {{62, 52}, "east floor"},
+		{{50, 62}, "back south"}}};
+	L.routes.push_back(main);
+	Route ring{"alcoves", {}};
+	for (P2 p : alcoves) ring.points.push_back({{kHall.x + (p.x - kHall.x) * 0.75f, kHall.z + (p.z - kHall.z) * 0.75f}, "toward an alcove"});
+	L.routes.push_back(ring);
+
+	const VertexGrid& f = L.floor.height;
+	const VertexGrid& c = L.ceiling.height;
+	RegionMap floorRegions, roofRegions;
+	floorRegions.Init(L.width, L.depth, kWax);
+	floorRegions.PaintWhere(kRoyal, [&](float x, float z) { return c.Sample(x, z) - f.Sample(x, z) > 900; });
+	floorRegions.PaintCircle(kDais, kHall, 6);
+	roofRegions.Init(L.width, L.depth, kRoofWax);
+	roofRegions.PaintWhere(kRoofComb, [&](float x, float z) { return c.Sample(x, z) - f.Sample(x, z) > 1300; });
+
+	TilePainter painter(kMaterials, kSeed);
+	L.floor.words = painter.Words(floorRegions);
+	L.ceiling.words = painter.Words(roofRegions);
+	L.floor.colors = ColorVertices(L.floor.height, [](float x, float z, float) {
+		float glow = 1 - SmoothStep(std::hypot(x - 50, z - 48) / 24);  // the hall glows round the dais
+		return std::array<float, 3>{0.86f + 0.12f * glow, 0.78f + 0.1f * glow, 0.56f};
+	}, 0.15f, kSeed);
+	L.ceiling.colors = ColorVertices(L.ceiling.height, [](float, float, float) { return std::array<float, 3>{0.7f, 0.56f, 0.4f}; },
+		0.2f, kSeed + 2);
+	ApplyTextures(L, painter);
+
+	L.items.push_back({{50, 90}, kItemStart, {FacingEighths({50, 90}, {50, 76}), 0, 0, 0}, 0, "player start"});
+	// Honey tubes flank each alcove's mouth; the queen's bases go in the alcoves.
+	for (size_t i = 0; i < alcoves.size(); i++) {
+		P2 p = alcoves[i];
+		L.items.push_back({{p.x + 3, p.z}, kItemHoneyTube, {int8_t(i % 3), int8_t(i % 4), 1, 0}, 0, "honey tube by an alcove"});
+	}
+	return L;
+}
+
+}  // namespace Levels

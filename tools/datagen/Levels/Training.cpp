@@ -1,0 +1,107 @@
+// Level 0 "Training" (lawn): a small fenced-in back lawn that teaches the basics on a short, clear route.
+//
+// Layout (tiles; x east, z south; 120 x 120 = 24 x 24 supertiles):
+//   start   (14, 106) in the south-west corner, facing north along the dirt path.
+//   route   the path bends north-east past a puddle hollow (38, 82), climbs a ramp onto a low rock table
+//           (62, 52; 260 above the lawn), comes down its north-east ramp and runs along the foot of the big
+//           north-east hill to the exit spot (106, 14).
+//   regions mown lawn, darker clover patches, the dirt path, mud round the puddle, rock on the table and its
+//           slopes, two flower beds near the start (room for the first containers).
+//   edges   an earth berm 10 tiles wide closes the lawn on every side.
+#include <cmath>
+
+#include "LevelKit.h"
+#include "lib/TextureKit.h"
+
+namespace Levels {
+
+namespace {
+enum { kGrass, kClover, kMud, kBed, kPath, kRock };
+const std::vector<Material> kMaterials = {
+	{"lawn", Pattern::Grass, {38, 104, 30}, {120, 186, 70}, 0},
+	{"clover patch", Pattern::Leaves, {30, 86, 28}, {84, 150, 60}, 1},
+	{"mud", Pattern::Mud, {70, 52, 34}, {128, 104, 74}, 2},
+	{"flower bed", Pattern::Earth, {84, 56, 36}, {140, 98, 62}, 2},
+	{"dirt path", Pattern::Pebbles, {112, 86, 58}, {186, 160, 120}, 3},
+	{"rock", Pattern::Rock, {104, 100, 94}, {176, 170, 160}, 4},
+};
+constexpr uint32_t kSeed = 1000;
+}  // namespace
+
+Level BuildTraining()
+{
+	Level L;
+	L.name = "Training";
+	L.kind = kKindLawn;
+	L.width = L.depth = 120;
+	L.heightScale = 80;
+
+	// ---- terrain ----
+	VertexGrid& g = L.floor.height;
+	g.Init(L.width, L.depth, 0);
+	Roughen(g, 40, 12, kSeed);
+	Hill(g, {30, 30}, 18, 520);
+	Hill(g, {96, 84}, 20, 650);
+	Hill(g, {70, 106}, 13, 340);
+	Hill(g, {16, 58}, 11, 280);
+	Hill(g, {100, 40}, 12, 300);
+	Basin(g, {38, 82}, 4.5f, -140, 3);                  // the puddle hollow (a water patch goes here)
+	Plateau(g, {62, 52}, 6, 5, 260, 2.5f);              // the rock table
+	Ramp(g, {53, 66}, {60, 57}, 2.2f, 0, 260, 2);       // up from the south-west
+	Ramp(g, {66, 47}, {73, 39}, 2.2f, 260, 0, 2);       // down to the north-east
+	RimWall(g, 10, 900);
+
+	L.routes.push_back({"main",
+		{{{14, 106}, "start on the path, the berm behind"},
+			{{18, 92}, "path bends east"},
+			{{30, 86}, "past the puddle hollow (38, 82) on the left"},
+			{{46, 72}, "open lawn: first enemies"},
+			{{53, 66}, "foot of the ramp"},
+			{{62, 53}, "top of the rock table"},
+			{{73, 39}, "down the far ramp"},
+			{{86, 30}, "along the foot of the north-east hill"},
+			{{98, 22}, "last stretch"},
+			{{106, 14}, "exit"}}});
+
+	// ---- regions ----
+	RegionMap regions;
+	regions.Init(L.width, L.depth, kGrass);
+	regions.PaintWhere(kClover, [](float x, float z) { return TextureKit::Fbm(x / 14, z / 14, 4096, 3, kSeed + 1) > 0.6f; });
+	regions.PaintRect(kBed, {20, 100}, {26, 110});
+	regions.PaintRect(kBed, {6, 86}, {12, 94});
+	regions.PaintCircle(kMud, {38, 82}, 6.5f);
+	regions.PaintRect(kRock, {56, 47}, {68, 57});
+	regions.PaintSteep(kRock, g, 110);
+	std::vector<P2> path;
+	for (const Waypoint& w : L.routes[0].points) path.push_back(w.at);
+	regions.PaintPath(kPath, path, 1.6f);
+
+	TilePainter painter(kMaterials, kSeed);
+	L.floor.words = painter.Words(regions);
+	L.floor.colors = ColorVertices(g, [](float, float, float h) {
+		float k = 0.82f + std::clamp(h / 4000.0f, -0.1f, 0.15f);
+		return std::array<float, 3>{k * 0.97f, k, k * 0.9f};
+	}, 0.14f, kSeed);
+	ApplyTextures(L, painter);
+
+	// ---- placements ----
+	L.items.push_back({{14, 106}, kItemStart, {FacingEighths({14, 106}, {18, 92}), 0, 0, 0}, 0, "player start"});
+	L.items.push_back({{42, 88}, kItemFaucet, {1, 0, 0, 0}, 0, "garden faucet by the puddle"});
+	auto onLawn = [&](float x, float z) {
+		return x > 11 && z > 11 && x < L.width - 11 && z < L.depth - 11 && regions.At(int(z), int(x)) != kMud &&
+			regions.At(int(z), int(x)) != kRock;
+	};
+	auto add = [&](std::vector<Placement> v) { L.items.insert(L.items.end(), v.begin(), v.end()); };
+	add(Scatter(L, kItemClover, 34, 5, 4, onLawn, [](int i) { return std::array<int8_t, 4>{int8_t(i & 1), 0, 0, 0}; },
+		kSeed + 10, "clover"));
+	add(Scatter(L, kItemGrass, 26, 5, 4, onLawn, [](int i) { return std::array<int8_t, 4>{int8_t((i >> 1) & 1), 0, 0, 0}; },
+		kSeed + 11, "grass tuft"));
+	auto none = [](int) { return std::array<int8_t, 4>{0, 0, 0, 0}; };
+	add(Scatter(L, kItemLawnScenery2, 4, 16, 9, onLawn, none, kSeed + 12, "tall lawn scenery"));
+	add(Scatter(L, kItemLawnScenery5, 6, 10, 6, onLawn, none, kSeed + 13, "lawn scenery"));
+	add(Scatter(L, kItemLawnScenery3, 8, 8, 4, onLawn, none, kSeed + 14, "small lawn scenery"));
+	add(Scatter(L, kItemLawnScenery4, 5, 12, 6, onLawn, none, kSeed + 15, "lawn scenery"));
+	return L;
+}
+
+}  // namespace Levels
