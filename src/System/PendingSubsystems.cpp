@@ -24,16 +24,10 @@ void UpdateLevelCamera() {}
 // ---- Model groups and skeletons ----
 
 // ---- Terrain, level art, splines, fences ----
-bool gDisableDrawDelay = false;
-void InitTerrainManager() {}
-bool IsTerrainLoaded() { return false; }
-void DrawTerrain(ViewSetup*) {}
-void CreateSuperTileMemoryList() {}
-void FreeSuperTileMemoryList() {}
-void DisposeTerrain() {}
-void ResetTerrainWindow() {}
-void BuildInitialSupertiles(bool) {}
-void DoMyTerrainUpdate() {}
+void PrimeSplines() {}
+void PrimeFences() {}
+void DrawFences(ViewSetup*) {}
+void AddItemsInCellRange(int, int, int, int) {}
 void LoadLevelArt() {}
 void UpdateSplineObjects() {}
 void FreeSplineObjects() {}
@@ -77,6 +71,7 @@ void ResetEnemyCounts() {}
 void ResetSpecialItemIndex() {}
 void ResetItemState() {}
 void CreateCyclorama() {}
+void SubmitCyclorama() {}
 void ForgetCycloramaObject() {}
 void ForgetSpecialObjectPointers() { gPlayerNode = nullptr; }
 void UpdateHoneyTubeTextureAnimation() {}
@@ -85,6 +80,7 @@ void UpdateLiquidAnimation() {}
 void DisposeLiquids() {}
 void InitParticleGroups() {}
 void MoveParticleGroups() {}
+void DrawParticleGroup() {}
 void FreeParticleGroups() {}
 
 // ---- Infobar ----
