@@ -18,6 +18,7 @@
 #include "System/PendingSubsystems.h"
 #include "Terrain/SuperTiles.h"
 #include "System/StartUp.h"
+#include "Terrain/LevelArt.h"
 #include "Input/Input.h"
 #include "Toolbox/Clock.h"
 #include "Toolbox/HostFiles.h"

@@ -28,7 +28,6 @@ void PrimeSplines() {}
 void PrimeFences() {}
 void DrawFences(ViewSetup*) {}
 void AddItemsInCellRange(int, int, int, int) {}
-void LoadLevelArt() {}
 void UpdateSplineObjects() {}
 void FreeSplineObjects() {}
 void InitFenceManager() {}

@@ -29,7 +29,6 @@ void PrimeSplines();                                      // called when the ter
 void PrimeFences();
 void DrawFences(ViewSetup* view);                         // from DrawTerrain
 void AddItemsInCellRange(int rowTop, int rowBottom, int colLeft, int colRight);   // from the window's strips
-void LoadLevelArt();                                      // nothing to load yet
 void UpdateSplineObjects();
 void FreeSplineObjects();
 void InitFenceManager();
