@@ -6,6 +6,8 @@
 #include "System/GameFlow.h"
 #include "QD3D/TextMesh.h"
 #include "System/StartUp.h"
+#include "Terrain/SuperTiles.h"
+#include "Terrain/TerrainQueries.h"
 
 #include <SDL.h>
 
@@ -16,7 +18,19 @@
 
 // ---- Level camera ----
 float gCamOrbitSpeed = 0;
-void StartLevelCamera() {}
+// Until the level camera lands: 500 units behind the player (or the start point) toward +z, 350 above the
+// floor, looking at it, so that the terrain window's look-ahead point is the player itself.
+void StartLevelCamera()
+{
+	if (!gGameView || !IsTerrainLoaded())
+		return;
+	const float x = gPlayerNode ? gPlayerNode->Position.x : (float) gStartCoordX;
+	const float z = gPlayerNode ? gPlayerNode->Position.z : (float) gStartCoordZ;
+	const float y = TerrainHeightAt(x, z, 0);
+	const Point3D from = {x, y + 350, z + 500};
+	const Point3D to = {x, y, z};
+	QD3D_SetCameraPositionAndTarget(gGameView, &from, &to);
+}
 void UpdateLevelCamera() {}
 
 // ---- Objects ----
