@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QD3D/Renderer.h"
+#include "QD3D/TextMesh.h"
 #include "QD3D/View.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
@@ -17,7 +18,7 @@
 
 #include <SDL.h>
 
-#include "support/AllocationCounting.h"
+#include "../tests/support/AllocationCounting.h"
 
 namespace {
 
@@ -213,6 +214,9 @@ void BM_TerrainDrawFrame(benchmark::State& state)
 		state.SkipWithError("no GL window");
 		return;
 	}
+	Render_SetDefaultState(0, 0, 0);
+	const uint8_t white[4] = {255, 255, 255, 255};
+	TextMesh_SetFontTexture(Render_LoadTexture(GL_RGBA, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, white, 0));
 	BenchPlayfield map(false);
 	ViewSetup* view = MakeView(true);
 	gSuperTileRadius = 5;
