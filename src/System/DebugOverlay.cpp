@@ -16,6 +16,8 @@
 
 #include <GL/gl.h>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 int32_t gDebugMode = 0;
@@ -91,6 +93,26 @@ int DebugOverlay_FormatStats(char* buffer, size_t size)
 	return n < (int)size ? n : (int)size - 1;
 }
 
+// With VERDIL_TRACE_STATS set, the overlay's tiles line goes to stdout ("STATS tiles: …") whenever it
+// changes, so that scripted runs can read it without reading the screen.
+static void TraceTilesLine(const char* text)
+{
+	static const bool trace = std::getenv("VERDIL_TRACE_STATS") != nullptr;
+	static char last[64] = "";
+	if (!trace)
+		return;
+	const char* line = std::strstr(text, "tiles: ");
+	if (!line)
+		return;
+	const size_t length = std::strcspn(line, "\n");
+	if (length >= sizeof(last) || (std::strncmp(last, line, length) == 0 && last[length] == 0))
+		return;
+	std::memcpy(last, line, length);
+	last[length] = 0;
+	std::printf("STATS %s\n", last);
+	std::fflush(stdout);
+}
+
 void UpdateDebugOverlay()
 {
 	if (gDebugMode < kDebugMode_Stats || gDebugMode > kDebugMode_Splines)
@@ -100,6 +122,7 @@ void UpdateDebugOverlay()
 	char text[DEBUG_TEXT_BUFFER_SIZE];
 	DebugOverlay_FormatStats(text, sizeof(text));
 	SetDebugText(text);
+	TraceTilesLine(text);
 }
 
 void DebugOverlay_NextMode()

@@ -6,6 +6,7 @@
 #include "System/Alerts.h"
 #include "Objects/ObjectNodes.h"
 #include "System/PendingSubsystems.h"
+#include "Terrain/SuperTiles.h"
 
 #include <SDL.h>
 

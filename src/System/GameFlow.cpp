@@ -16,6 +16,7 @@
 #include "Screens/TitleScreens.h"
 #include "Skeleton/SkeletonFile.h"
 #include "System/PendingSubsystems.h"
+#include "Terrain/SuperTiles.h"
 #include "System/StartUp.h"
 #include "Terrain/LevelArt.h"
 #include "Input/Input.h"

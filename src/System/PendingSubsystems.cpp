@@ -6,6 +6,8 @@
 #include "System/GameFlow.h"
 #include "QD3D/TextMesh.h"
 #include "System/StartUp.h"
+#include "Terrain/SuperTiles.h"
+#include "Terrain/TerrainQueries.h"
 
 #include <SDL.h>
 
@@ -16,7 +18,19 @@
 
 // ---- Level camera ----
 float gCamOrbitSpeed = 0;
-void StartLevelCamera() {}
+// Until the level camera lands: 500 units behind the player (or the start point) toward +z, 350 above the
+// floor, looking at it, so that the terrain window's look-ahead point is the player itself.
+void StartLevelCamera()
+{
+	if (!gGameView || !IsTerrainLoaded())
+		return;
+	const float x = gPlayerNode ? gPlayerNode->Position.x : (float) gStartCoordX;
+	const float z = gPlayerNode ? gPlayerNode->Position.z : (float) gStartCoordZ;
+	const float y = TerrainHeightAt(x, z, 0);
+	const Point3D from = {x, y + 350, z + 500};
+	const Point3D to = {x, y, z};
+	QD3D_SetCameraPositionAndTarget(gGameView, &from, &to);
+}
 void UpdateLevelCamera() {}
 
 // ---- Objects ----
@@ -24,16 +38,10 @@ void UpdateLevelCamera() {}
 // ---- Model groups and skeletons ----
 
 // ---- Terrain, level art, splines, fences ----
-bool gDisableDrawDelay = false;
-void InitTerrainManager() {}
-bool IsTerrainLoaded() { return false; }
-void DrawTerrain(ViewSetup*) {}
-void CreateSuperTileMemoryList() {}
-void FreeSuperTileMemoryList() {}
-void DisposeTerrain() {}
-void ResetTerrainWindow() {}
-void BuildInitialSupertiles(bool) {}
-void DoMyTerrainUpdate() {}
+void PrimeSplines() {}
+void PrimeFences() {}
+void DrawFences(ViewSetup*) {}
+void AddItemsInCellRange(int, int, int, int) {}
 void UpdateSplineObjects() {}
 void FreeSplineObjects() {}
 void InitFenceManager() {}
@@ -76,6 +84,7 @@ void ResetEnemyCounts() {}
 void ResetSpecialItemIndex() {}
 void ResetItemState() {}
 void CreateCyclorama() {}
+void SubmitCyclorama() {}
 void ForgetCycloramaObject() {}
 void ForgetSpecialObjectPointers() { gPlayerNode = nullptr; }
 void UpdateHoneyTubeTextureAnimation() {}
@@ -84,6 +93,7 @@ void UpdateLiquidAnimation() {}
 void DisposeLiquids() {}
 void InitParticleGroups() {}
 void MoveParticleGroups() {}
+void DrawParticleGroup() {}
 void FreeParticleGroups() {}
 
 // ---- Infobar ----

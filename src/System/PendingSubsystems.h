@@ -25,16 +25,10 @@ void UpdateLevelCamera();
 #include "QD3D/ModelGroups.h"
 
 // ---- Terrain, level art, splines, fences ----
-extern bool gDisableDrawDelay;
-void InitTerrainManager();
-bool IsTerrainLoaded();                                   // no terrain yet
-void DrawTerrain(ViewSetup* view);                        // nothing to draw
-void CreateSuperTileMemoryList();
-void FreeSuperTileMemoryList();
-void DisposeTerrain();
-void ResetTerrainWindow();
-void BuildInitialSupertiles(bool justReset);
-void DoMyTerrainUpdate();
+void PrimeSplines();                                      // called when the terrain window is first built
+void PrimeFences();
+void DrawFences(ViewSetup* view);                         // from DrawTerrain
+void AddItemsInCellRange(int rowTop, int rowBottom, int colLeft, int colRight);   // from the window's strips
 void UpdateSplineObjects();
 void FreeSplineObjects();
 void InitFenceManager();
@@ -67,6 +61,7 @@ void ResetEnemyCounts();
 void ResetSpecialItemIndex();                             // the items' special-item index back to -1
 void ResetItemState();
 void CreateCyclorama();
+void SubmitCyclorama();                                   // from DrawTerrain, before everything else
 void ForgetCycloramaObject();
 void ForgetSpecialObjectPointers();                       // player, boss and event objects
 void UpdateHoneyTubeTextureAnimation();
@@ -75,6 +70,7 @@ void UpdateLiquidAnimation();
 void DisposeLiquids();
 void InitParticleGroups();
 void MoveParticleGroups();
+void DrawParticleGroup();                                 // from DrawTerrain
 void FreeParticleGroups();
 
 // ---- Infobar ----

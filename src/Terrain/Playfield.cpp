@@ -11,6 +11,7 @@
 #include "System/Alerts.h"
 #include "System/PendingSubsystems.h"
 #include "Terrain/Splines.h"
+#include "Terrain/SuperTiles.h"
 #include "Terrain/TerrainItems.h"
 #include "Toolbox/HostFiles.h"
 #include "Toolbox/Memory.h"

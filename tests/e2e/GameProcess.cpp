@@ -370,6 +370,30 @@ std::pair<int, int> GameProcess::WindowSize()
 	return {attributes.width, attributes.height};
 }
 
+std::vector<uint8_t> GameProcess::Screenshot(int* width, int* height)
+{
+	*width = *height = 0;
+	const auto [w, h] = WindowSize();
+	if (w <= 0 || h <= 0)
+		return {};
+	XImage* image = XGetImage(AsDisplay(mDisplay), mWindow, 0, 0, w, h, AllPlanes, ZPixmap);
+	if (!image)
+		return {};
+	std::vector<uint8_t> rgb((size_t) w * h * 3);
+	for (int y = 0; y < h; y++)
+		for (int x = 0; x < w; x++) {
+			const unsigned long p = XGetPixel(image, x, y);
+			uint8_t* out = &rgb[((size_t) y * w + x) * 3];
+			out[0] = uint8_t((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
+			out[1] = uint8_t((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
+			out[2] = uint8_t((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+		}
+	XDestroyImage(image);
+	*width = w;
+	*height = h;
+	return rgb;
+}
+
 void GameProcess::CloseWindow()
 {
 	if (!mDisplay || !mWindow)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
@@ -63,6 +64,9 @@ public:
 
 	// The size of the window found by WaitForWindow, in pixels ((0, 0) when there is none).
 	std::pair<int, int> WindowSize();
+
+	// The window's current contents as 8-bit RGB rows, top to bottom; empty when there is no window.
+	std::vector<uint8_t> Screenshot(int* width, int* height);
 
 	// Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
 	void CloseWindow();

@@ -1,0 +1,131 @@
+// Every level started with its debug key ("1" … "9", "0" → levels 0 … 9) loads its playfield with a clean
+// standard error, the statistics overlay counts the supertiles of a full window (100 on lawn and forest
+// levels, 64 on the others) and the screen shows lit, textured ground rather than a flat colour.
+//
+// The game prints the overlay's tiles line on stdout (VERDIL_TRACE_STATS) and announces screens
+// (VERDIL_TRACE_SCREENS); the ground is judged from a screenshot of the lower middle of the window.
+#include "e2e/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+
+using namespace e2e;
+
+namespace {
+
+constexpr const char* kWindowTitle = "Verdil 1.3.4";
+
+struct LevelCase
+{
+	const char* key;
+	const char* name;
+	const char* terrainFile;
+	const char* tilesLine;
+};
+
+const LevelCase kLevels[] = {
+	{"1", "Training", "Training.ter", "STATS tiles: 100/100\n"},
+	{"2", "Lawn", "Lawn.ter", "STATS tiles: 100/100\n"},
+	{"3", "Pond", "Pond.ter", "STATS tiles: 64/64\n"},
+	{"4", "Forest", "Beach.ter", "STATS tiles: 100/100\n"},
+	{"5", "Hive Attack", "Flight.ter", "STATS tiles: 100/100\n"},
+	{"6", "Bee Hive", "BeeHive.ter", "STATS tiles: 64/64\n"},
+	{"7", "Queen Bee", "QueenBee.ter", "STATS tiles: 64/64\n"},
+	{"8", "Night Attack", "Night.ter", "STATS tiles: 64/64\n"},
+	{"9", "Ant Hill", "AntHill.ter", "STATS tiles: 64/64\n"},
+	{"0", "Ant King", "AntKing.ter", "STATS tiles: 64/64\n"},
+};
+
+// Windowed prefs, high detail, everything else at its default.
+std::string PrefsFile()
+{
+	std::string prefs = "NewVerdilPrefs05";
+	const char body[9] = {0, 0, 0, 0, 5, 1, 0, 0, 0};
+	prefs.append(body, 9);
+	return prefs;
+}
+
+class LevelTerrain : public testing::TestWithParam<LevelCase>
+{
+protected:
+	void SetUp() override
+	{
+		if (!HaveDisplay())
+			GTEST_SKIP() << "no X display (run the tests under xvfb-run)";
+		const auto terrain = BuildDirectory() / "Data" / "Terrain" / GetParam().terrainFile;
+		if (!std::filesystem::exists(terrain.string() + ".rsrc"))
+			GTEST_SKIP() << "the content pack has no " << terrain << " yet";
+	}
+};
+
+// Distinct colours (quantised to 5 bits per channel) and the mean brightness of a region.
+struct RegionStats
+{
+	size_t distinctColours;
+	double meanBrightness;
+};
+
+RegionStats Measure(const std::vector<uint8_t>& rgb, int width, int x0, int y0, int x1, int y1)
+{
+	std::set<int> colours;
+	double sum = 0;
+	int n = 0;
+	for (int y = y0; y < y1; y++)
+		for (int x = x0; x < x1; x++) {
+			const uint8_t* p = &rgb[((size_t) y * width + x) * 3];
+			colours.insert(((p[0] >> 3) << 10) | ((p[1] >> 3) << 5) | (p[2] >> 3));
+			sum += (p[0] + p[1] + p[2]) / 3.0;
+			n++;
+		}
+	return {colours.size(), n ? sum / n : 0};
+}
+
+TEST_P(LevelTerrain, LoadsCleanlyWithAFullWindowOfLitTexturedGround)
+{
+	const LevelCase& level = GetParam();
+	TempFolder config;
+	std::filesystem::create_directories(config.Path() / "Verdil");
+	std::ofstream(config.Path() / "Verdil" / "Prefs", std::ios::binary) << PrefsFile();
+
+	GameOptions options;
+	options.args = {"--stats"};
+	options.env = {{"XDG_CONFIG_HOME", config.Path().string()}, {"VERDIL_TRACE_SCREENS", "1"},
+		{"VERDIL_TRACE_STATS", "1"}};
+	GameProcess game(options);
+	ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
+
+	// The key is read while the game starts: hold it until the level's intro is announced.
+	game.KeyDown(level.key);
+	const bool intro = game.WaitForOutput("SCREEN ", 60s);
+	game.KeyUp(level.key);
+	ASSERT_TRUE(intro) << game.Describe();
+
+	ASSERT_TRUE(game.WaitForOutput(level.tilesLine, 120s)) << level.name << ": " << game.StdoutSoFar() << game.Describe();
+	std::this_thread::sleep_for(2s);   // the fade-in
+	ASSERT_TRUE(game.IsRunning()) << game.Describe();
+
+	int width = 0, height = 0;
+	const std::vector<uint8_t> shot = game.Screenshot(&width, &height);
+	ASSERT_FALSE(shot.empty());
+	// The lower middle of the window looks at the ground just ahead of the start point.
+	const RegionStats ground = Measure(shot, width, width / 4, height * 11 / 20, width * 3 / 4, height * 17 / 20);
+	EXPECT_GE(ground.distinctColours, 24u) << level.name << ": the ground looks like a flat colour";
+	EXPECT_GT(ground.meanBrightness, 12.0) << level.name << ": the ground is unlit";
+
+	const GameResult result = game.CloseWindowAndWait();
+	EXPECT_EQ(result.exitCode, 0) << result.err;
+	EXPECT_EQ(result.err, "") << level.name;
+	EXPECT_EQ(result.out.find("FATAL"), std::string::npos) << result.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelTerrain, testing::ValuesIn(kLevels),
+	[](const testing::TestParamInfo<LevelCase>& info) {
+		std::string name = info.param.terrainFile;
+		return name.substr(0, name.find('.'));
+	});
+
+}  // namespace
