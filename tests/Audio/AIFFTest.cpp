@@ -166,7 +166,8 @@ TEST(AIFFTest, FormSizeMayLeaveOutTheFinalPadByte)
     std::vector<uint8_t> shortForm = padded;
     Put32(shortForm, 4, formSize - 1);
     const std::vector<uint8_t> withoutPad(shortForm.begin(), shortForm.end() - 1);
-    for (const std::vector<uint8_t>* file : {&shortForm, &withoutPad}) {
+    const std::vector<uint8_t>* cutFiles[] = {&shortForm, &withoutPad};
+    for (const std::vector<uint8_t>* file : cutFiles) {
         std::streamoff at = 0;
         info = Parse(*file, &at);
         EXPECT_EQ(info.nFrames, 11);
