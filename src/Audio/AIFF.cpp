@@ -24,14 +24,23 @@ struct CompressionEntry {
     OSType type;
     bool compressed;
     bool bigEndian;
+    bool signedBytes;  // 8-bit samples are two's complement ('raw ' is offset binary, like the mixer's 8-bit data)
 };
 
 // Compression types accepted in COMM, and what they mean for playback.
 constexpr CompressionEntry kCompressionTypes[] = {
-    {AudioFourCC("NONE"), false, true}, {AudioFourCC("raw "), false, true}, {AudioFourCC("twos"), false, true},
-    {AudioFourCC("sowt"), false, false}, {AudioFourCC("MAC3"), true, true}, {AudioFourCC("ima4"), true, true},
-    {AudioFourCC("ulaw"), true, true},  {AudioFourCC("alaw"), true, true},
+    {AudioFourCC("NONE"), false, true, true},  {AudioFourCC("raw "), false, true, false},
+    {AudioFourCC("twos"), false, true, true},  {AudioFourCC("sowt"), false, false, true},
+    {AudioFourCC("MAC3"), true, true, false},  {AudioFourCC("ima4"), true, true, false},
+    {AudioFourCC("ulaw"), true, true, false},  {AudioFourCC("alaw"), true, true, false},
 };
+
+const CompressionEntry* FindCompression(OSType type)
+{
+    for (const CompressionEntry& e : kCompressionTypes)
+        if (e.type == type) return &e;
+    return nullptr;
+}
 
 std::streamoff Tell(std::istream& stream)
 {
@@ -95,9 +104,7 @@ std::streamoff ParseAIFF(std::istream& stream, SoundInfo* info)
                 type = ReadBigEndian32(stream);
                 ReadPascalString(stream, 2);  // compression name, not kept
             }
-            const CompressionEntry* entry = nullptr;
-            for (const CompressionEntry& e : kCompressionTypes)
-                if (e.type == type) entry = &e;
+            const CompressionEntry* entry = FindCompression(type);
             if (!entry) throw std::runtime_error("unknown AIFF-C compression type");
             info->compressionType = type;
             info->isCompressed = entry->compressed;
@@ -160,7 +167,8 @@ std::streamoff ParseAIFF(std::istream& stream, SoundInfo* info)
         }
 
         if (Tell(stream) != chunkEnd) throw std::runtime_error("AIFF: incorrect end-of-chunk position");
-        if (Tell(stream) & 1) stream.seekg(1, std::ios::cur);
+        // Some writers leave the last chunk's pad byte out of the FORM size; the form then ends with that chunk.
+        if ((Tell(stream) & 1) && chunkEnd != formEnd) stream.seekg(1, std::ios::cur);
     }
 
     Seek(stream, dataPosition);
@@ -186,8 +194,8 @@ Handle LoadAIFFAsSndHandle(std::istream& stream)
 
         // 8-bit AIFF samples are signed, while the mixer's 8-bit format (that of 'snd ' resources) is
         // offset binary: convert here so that 8-bit files do not play as distorted noise.
-        if (!info.isCompressed && info.sampleSize == 8 &&
-            (info.compressionType == AudioFourCC("NONE") || info.compressionType == AudioFourCC("twos"))) {
+        const CompressionEntry* entry = FindCompression(info.compressionType);
+        if (!info.isCompressed && info.sampleSize == 8 && entry && entry->signedBytes) {
             for (int32_t i = 0; i < info.compressedLength; i++) data[i] = char(uint8_t(data[i]) ^ 0x80);
             info.compressionType = AudioFourCC("raw ");
         }

@@ -17,6 +17,8 @@ public:
     virtual ~Codec() = default;
     virtual int SamplesPerPacket() const = 0;
     virtual int BytesPerPacket() const = 0;
+    // The sample size a compressed sound header states for this codec. It says nothing about the layout of
+    // Decode's output, which is always 16-bit: size decoded data from SamplesPerPacket alone.
     virtual int DecodedBitDepth() const = 0;
     // `output` must be exactly the decoded size for `input`; a mismatch throws and nothing is written.
     virtual void Decode(int channelCount, std::span<const uint8_t> input, std::span<uint8_t> output) = 0;

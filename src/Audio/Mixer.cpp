@@ -469,23 +469,32 @@ void WavStream::ClearData()
     ownBuffer.clear();
 }
 
+// 8-bit data is offset binary (0x80 is silence), 16-bit data signed in the stream's byte order.
+int16_t WavStream::DecodeSample(const uint8_t* s) const
+{
+    if (bitDepth == 8) return int16_t(s[0] * 256 - 32768);
+    if (bigEndian) return int16_t(uint16_t(s[0] << 8 | s[1]));
+    int16_t sample;
+    std::memcpy(&sample, s, 2);
+    return sample;
+}
+
 void WavStream::ReadFrame(int64_t frame, int16_t* left, int16_t* right) const
 {
     const size_t bytesPerSample = size_t(bitDepth / 8);
     const uint8_t* p = data + size_t(frame) * bytesPerSample * size_t(channelCount);
     int16_t samples[2] = {0, 0};
-    for (int c = 0; c < channelCount; c++) {
-        const uint8_t* s = p + size_t(c) * bytesPerSample;
-        if (bitDepth == 8) {
-            samples[c] = int16_t(s[0] * 256 - 32768);
-        } else if (bigEndian) {
-            samples[c] = int16_t(uint16_t(s[0] << 8 | s[1]));
-        } else {
-            std::memcpy(&samples[c], s, 2);
-        }
-    }
+    for (int c = 0; c < channelCount; c++) samples[c] = DecodeSample(p + size_t(c) * bytesPerSample);
     *left = samples[0];
     *right = channelCount == 2 ? samples[1] : samples[0];
+}
+
+int16_t WavStream::GetSample(int64_t frame, int channel) const
+{
+    if (!data || frame < 0 || frame >= length || channel < 0 || channel >= channelCount)
+        throw std::out_of_range("WavStream: no such sample");
+    const size_t bytesPerSample = size_t(bitDepth / 8);
+    return DecodeSample(data + (size_t(frame) * size_t(channelCount) + size_t(channel)) * bytesPerSample);
 }
 
 void WavStream::FillBuffer(int16_t* destination, int sampleCount)

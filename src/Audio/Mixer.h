@@ -159,6 +159,11 @@ public:
     // Empties the stream's own buffer, grows it to at least `size` bytes and returns it for the caller to fill.
     uint8_t* GetBuffer(size_t size);
 
+    int GetChannelCount() const { return channelCount; }
+    // Sample `channel` (0 … channel count − 1) of frame `frame` (0 … length − 1) as the mixer reads it, a signed
+    // 16-bit value; throws std::out_of_range outside the data. Call it while the stream is not playing.
+    int16_t GetSample(int64_t frame, int channel) const;
+
 protected:
     void Rewind() override;
     void ClearData() override;
@@ -166,6 +171,7 @@ protected:
 
 private:
     void ReadFrame(int64_t frame, int16_t* left, int16_t* right) const;
+    int16_t DecodeSample(const uint8_t* s) const;
 
     const uint8_t* data = nullptr;
     size_t dataLength = 0;

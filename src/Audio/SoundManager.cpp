@@ -215,34 +215,7 @@ std::span<const uint8_t> CompressedBytes(const SoundInfo& info)
 void SetUpSource(ChannelImpl* impl, const char* header, bool copy)
 {
     cmixer::WavStream& source = impl->source;
-    cmixer::gMixer.Lock();
-    source.Stop();
-    source.Reset();
-    cmixer::gMixer.Unlock();
-
-    SoundInfo info;
-    GetSoundInfo(header, &info);
-
-    const double rate = std::isfinite(info.sampleRate) ? std::clamp(info.sampleRate, 0.0, 1.0e9) : 0.0;
-    const int sampleRate = int(rate);  // truncated toward zero
-
-    if (info.isCompressed) {
-        auto codec = MakeCodec(info.compressionType);
-        std::span<const uint8_t> input = CompressedBytes(info);
-        CheckDecodedSize(*codec, info.nChannels, input, info.decompressedLength);
-        uint8_t* buffer = source.GetBuffer(size_t(info.decompressedLength));
-        codec->Decode(info.nChannels, input, std::span<uint8_t>(buffer, size_t(info.decompressedLength)));
-        source.Init(sampleRate, 16, info.nChannels, false, buffer, size_t(info.decompressedLength));
-    } else {
-        const size_t length = size_t(std::max(info.compressedLength, 0));
-        const uint8_t* data = reinterpret_cast<const uint8_t*>(info.dataStart);
-        if (copy) {
-            uint8_t* buffer = source.GetBuffer(length);
-            if (length) std::memcpy(buffer, data, length);
-            data = buffer;
-        }
-        source.Init(sampleRate, info.sampleSize, info.nChannels, info.bigEndian, data, length);
-    }
+    const SoundInfo info = LoadSoundIntoSource(source, header, copy);
 
     impl->baseNote = uint8_t(info.baseNote);
     if (int64_t(info.loopEnd) - int64_t(info.loopStart) > 1) {
@@ -266,6 +239,43 @@ void UnlinkChannel(ChannelImpl* impl)
 }
 
 }  // namespace
+
+//-----------------------------------------------------------------------------
+// Sound data into a mixer source
+
+SoundInfo LoadSoundIntoSource(cmixer::WavStream& source, const char* header, bool copy)
+{
+    cmixer::gMixer.Lock();
+    source.Stop();
+    source.Reset();
+    cmixer::gMixer.Unlock();
+
+    SoundInfo info;
+    GetSoundInfo(header, &info);
+
+    const double rate = std::isfinite(info.sampleRate) ? std::clamp(info.sampleRate, 0.0, 1.0e9) : 0.0;
+    const int sampleRate = int(rate);  // truncated toward zero
+
+    if (info.isCompressed) {
+        // Every codec writes 16-bit host-order samples, whatever depth the header states for its data.
+        auto codec = MakeCodec(info.compressionType);
+        std::span<const uint8_t> input = CompressedBytes(info);
+        CheckDecodedSize(*codec, info.nChannels, input, info.decompressedLength);
+        uint8_t* buffer = source.GetBuffer(size_t(info.decompressedLength));
+        codec->Decode(info.nChannels, input, std::span<uint8_t>(buffer, size_t(info.decompressedLength)));
+        source.Init(sampleRate, 16, info.nChannels, false, buffer, size_t(info.decompressedLength));
+    } else {
+        const size_t length = size_t(std::max(info.compressedLength, 0));
+        const uint8_t* data = reinterpret_cast<const uint8_t*>(info.dataStart);
+        if (copy) {
+            uint8_t* buffer = source.GetBuffer(length);
+            if (length) std::memcpy(buffer, data, length);
+            data = buffer;
+        }
+        source.Init(sampleRate, info.sampleSize, info.nChannels, info.bigEndian, data, length);
+    }
+    return info;
+}
 
 //-----------------------------------------------------------------------------
 // Sound handle header

@@ -17,6 +17,10 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace cmixer {
+class WavStream;
+}
+
 namespace Mirel {
 
 // ---- Result codes of the Sound Manager ----
@@ -147,6 +151,12 @@ void DecompressSndHandle(Handle* sndHandle, SInt32* offset);
 // the source's own buffer; uncompressed data is copied when `copy`, else played in place and must outlive
 // playback) and starts it.
 void InstallSoundInChannel(SndChannelPtr chan, const char* header, bool copy);
+
+// The data step of InstallSoundInChannel, on its own so that tools see exactly the samples a channel plays:
+// stops and resets `source`, then loads it with the sound at `header` (compressed data decoded into the
+// source's own buffer as 16-bit PCM, uncompressed data copied when `copy` or lent otherwise). Returns the
+// header's SoundInfo; the source is left stopped, without pitch, volume or loop settings.
+SoundInfo LoadSoundIntoSource(cmixer::WavStream& source, const char* header, bool copy);
 
 // For tests and the game's status queries: the channel's mixer source state, pan, gain and pitch settings.
 struct SndChannelSettings {

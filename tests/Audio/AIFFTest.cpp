@@ -149,6 +149,45 @@ TEST(AIFFTest, OddSizedChunkIsFollowedByPadByte)
     EXPECT_EQ(info.compressedLength, 20);
 }
 
+// sox writes an 8-bit AIFF-C with an odd number of frames with its pad byte after the sound data but a FORM size
+// that leaves that byte out. Such a form ends with its last chunk; nothing else about chunk ends is relaxed.
+TEST(AIFFTest, FormSizeMayLeaveOutTheFinalPadByte)
+{
+    const std::vector<uint8_t> sox =
+        ReadBytes(std::filesystem::path(VERDIL_SOURCE_DIR) / "tests/fixtures/audio-aiff/pcm8-sox-odd-mono.aifc");
+    ASSERT_FALSE(sox.empty());
+    SoundInfo info = Parse(sox);
+    EXPECT_EQ(info.nFrames, 1001);
+    EXPECT_EQ(info.compressedLength, 1001);
+
+    const std::vector<uint8_t> padded = WriteAiff(Tone(1, 8000, 11), AiffEncoding::PCM8);
+    ASSERT_EQ(padded.size() % 2, 0u);
+    const uint32_t formSize = uint32_t(padded.size() - 8);
+    std::vector<uint8_t> shortForm = padded;
+    Put32(shortForm, 4, formSize - 1);
+    const std::vector<uint8_t> withoutPad(shortForm.begin(), shortForm.end() - 1);
+    const std::vector<uint8_t>* cutFiles[] = {&shortForm, &withoutPad};
+    for (const std::vector<uint8_t>* file : cutFiles) {
+        std::streamoff at = 0;
+        info = Parse(*file, &at);
+        EXPECT_EQ(info.nFrames, 11);
+        EXPECT_EQ(info.compressedLength, 11);
+        EXPECT_EQ(at, std::streamoff(FindChunk(*file, "SSND") + 16));
+        memstream stream(file->data(), file->size());
+        Handle h = LoadAIFFAsSndHandle(stream);
+        EXPECT_EQ(GetHandleSize(h), 70 + 11);
+        DisposeHandle(h);
+    }
+
+    // A FORM ending inside its last chunk still fails: two bytes short here, or one byte short of an even chunk.
+    std::vector<uint8_t> twoShort = padded;
+    Put32(twoShort, 4, formSize - 2);
+    EXPECT_EQ(ParseError(twoShort), "Read past end of stream!");
+    std::vector<uint8_t> evenCut = WriteAiff(Tone(1, 8000, 12), AiffEncoding::PCM8);
+    Put32(evenCut, 4, uint32_t(evenCut.size() - 8 - 1));
+    EXPECT_EQ(ParseError(evenCut), "Read past end of stream!");
+}
+
 TEST(AIFFTest, MalformedFilesFailWithTheirMessages)
 {
     const std::vector<uint8_t> good = WriteAiff(Tone(1, 8000, 10));
@@ -245,18 +284,32 @@ TEST(AIFFTest, LoadsSampleDataIntoTheLayersSoundHandle)
 
 TEST(AIFFTest, EightBitSamplesBecomeOffsetBinary)
 {
+    // Two's complement bytes in plain AIFF, 'twos' and 'sowt' (byte order means nothing for one byte); 'raw ' is
+    // offset binary already.
     AiffSound sound;
     sound.samples = {0, 0x7F00, -0x8000, -0x0100};
-    std::vector<uint8_t> file = WriteAiff(sound, AiffEncoding::PCM8);
-    memstream stream(file.data(), file.size());
-    Handle h = LoadAIFFAsSndHandle(stream);
-    const uint8_t* data = reinterpret_cast<const uint8_t*>(*h + 70);
-    EXPECT_EQ(std::vector<uint8_t>(data, data + 4), (std::vector<uint8_t>{0x80, 0xFF, 0x00, 0x7F}));
-    SoundInfo info;
-    GetSoundInfo(*h + 2, &info);
-    EXPECT_EQ(info.compressionType, AudioFourCC("raw "));
-    EXPECT_EQ(info.sampleSize, 8);
-    DisposeHandle(h);
+    const std::vector<uint8_t> twosComplement = {0x00, 0x7F, 0x80, 0xFF};
+    const std::vector<uint8_t> offsetBinary = {0x80, 0xFF, 0x00, 0x7F};
+    const struct {
+        const char* name;
+        std::vector<uint8_t> file;
+    } cases[] = {
+        {"AIFF", WriteAiff(sound, AiffEncoding::PCM8)},
+        {"twos", WriteAiffCompressed(1, 4, 8, 8000, "twos", twosComplement)},
+        {"sowt", WriteAiffCompressed(1, 4, 8, 8000, "sowt", twosComplement)},
+        {"raw ", WriteAiffCompressed(1, 4, 8, 8000, "raw ", offsetBinary)},
+    };
+    for (const auto& c : cases) {
+        memstream stream(c.file.data(), c.file.size());
+        Handle h = LoadAIFFAsSndHandle(stream);
+        const uint8_t* data = reinterpret_cast<const uint8_t*>(*h + 70);
+        EXPECT_EQ(std::vector<uint8_t>(data, data + 4), offsetBinary) << c.name;
+        SoundInfo info;
+        GetSoundInfo(*h + 2, &info);
+        EXPECT_EQ(info.compressionType, AudioFourCC("raw ")) << c.name;
+        EXPECT_EQ(info.sampleSize, 8) << c.name;
+        DisposeHandle(h);
+    }
 }
 
 TEST(AIFFTest, WriterSampleRatesRoundTripThroughExtended80)

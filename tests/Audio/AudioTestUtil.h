@@ -1,6 +1,7 @@
 // Helpers shared by the audio tests: running sox as an independent decoder, temporary files.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,4 +54,38 @@ inline std::vector<int16_t> SoxDecode(const std::vector<uint8_t>& file, const st
     std::vector<int16_t> samples(bytes.size() / 2);
     for (size_t i = 0; i < samples.size(); i++) samples[i] = int16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
     return samples;
+}
+
+// The AIFF files other programs wrote (tests/fixtures/audio-aiff), each next to FFmpeg's decode of it as 16-bit
+// little-endian samples ("name.s16le"). Sorted by name.
+inline std::vector<std::filesystem::path> ForeignAiffFixtures()
+{
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VERDIL_SOURCE_DIR) /
+                                                                 "tests/fixtures/audio-aiff")) {
+        const std::string extension = entry.path().extension().string();
+        if (extension == ".aiff" || extension == ".aifc") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+inline std::vector<int16_t> ReadS16le(const std::filesystem::path& path)
+{
+    const std::vector<uint8_t> bytes = ReadBytes(path);
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); i++) samples[i] = int16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    return samples;
+}
+
+// Empty when `ours` has the reference's length and no sample more than 1 LSB away; otherwise what differs.
+inline std::string CompareWithin1Lsb(const std::vector<int16_t>& ours, const std::vector<int16_t>& reference)
+{
+    if (ours.size() != reference.size())
+        return std::to_string(ours.size()) + " samples instead of " + std::to_string(reference.size());
+    for (size_t i = 0; i < ours.size(); i++)
+        if (std::abs(int(ours[i]) - int(reference[i])) > 1)
+            return "sample " + std::to_string(i) + " is " + std::to_string(ours[i]) + " instead of " +
+                   std::to_string(reference[i]);
+    return "";
 }

@@ -1,10 +1,12 @@
 // Tests of the Sound Manager emulation: channels and commands, 'snd ' resources and sound headers, decompression,
 // and file playback through the audio device.
+#include "Audio/AIFF.h"
 #include "Audio/AudioFourCC.h"
 #include "Audio/Mixer.h"
 #include "Audio/SoundManager.h"
 #include "Toolbox/FileRefNums.h"
 #include "Toolbox/HostFiles.h"
+#include "Toolbox/MemStream.h"
 #include "Toolbox/Memory.h"
 #include "Toolbox/ToolboxLayer.h"
 #include "lib/AiffWriter.h"
@@ -387,6 +389,46 @@ TEST_F(SoundManagerTest, DecompressRejectsDamagedResources)
     badIma[1] = 0x7F;
     EXPECT_EQ(errorFor(Format1Prefix().Raw(CmpHeader(1, 1, AudioFourCC("ima4"), badIma).b).b), "step_index[chan]>88!");
     EXPECT_EQ(errorFor(Bytes().U16(9).b), "cannot decompress snd resource without dataStart");
+    EXPECT_EQ(GetLiveBlockCount(), blocks);
+}
+
+// Every sample a source holds, interleaved, as the mixer reads them.
+std::vector<int16_t> SourceSamples(const char* header, bool copy)
+{
+    cmixer::WavStream source;
+    LoadSoundIntoSource(source, header, copy);
+    std::vector<int16_t> samples;
+    for (int64_t f = 0; f < source.GetLengthFrames(); f++)
+        for (int c = 0; c < source.GetChannelCount(); c++) samples.push_back(source.GetSample(f, c));
+    return samples;
+}
+
+// Files written by other programs, in every format the game reads, reach the mixer as FFmpeg decodes them, both
+// as a song (the loaded file straight into a channel) and as an effect (decoded into a handle first).
+TEST_F(SoundManagerTest, ForeignAiffFilesPlayWhatFfmpegDecodes)
+{
+    const std::vector<std::filesystem::path> files = ForeignAiffFixtures();
+    ASSERT_GE(files.size(), 13u) << "fixtures missing";
+    const SInt32 blocks = GetLiveBlockCount();
+    for (const std::filesystem::path& file : files) {
+        const std::string name = file.filename().string();
+        const std::vector<uint8_t> bytes = ReadBytes(file);
+        const std::vector<int16_t> reference = ReadS16le(std::filesystem::path(file).replace_extension(".s16le"));
+        ASSERT_FALSE(reference.empty()) << name;
+
+        memstream songStream(bytes.data(), bytes.size());
+        Handle song = LoadAIFFAsSndHandle(songStream);
+        SInt32 offset = 0;
+        ASSERT_EQ(GetSoundHeaderOffset(song, &offset), noErr);
+        EXPECT_EQ(CompareWithin1Lsb(SourceSamples(*song + offset, true), reference), "") << name << " as a song";
+        DisposeHandle(song);
+
+        memstream effectStream(bytes.data(), bytes.size());
+        Handle effect = LoadAIFFAsSndHandle(effectStream);
+        DecompressSndHandle(&effect, &offset);
+        EXPECT_EQ(CompareWithin1Lsb(SourceSamples(*effect + offset, false), reference), "") << name << " as an effect";
+        DisposeHandle(effect);
+    }
     EXPECT_EQ(GetLiveBlockCount(), blocks);
 }
 

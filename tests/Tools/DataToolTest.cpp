@@ -14,6 +14,7 @@
 #include <cstring>
 #include <sys/wait.h>
 
+#include "Audio/AudioTestUtil.h"
 #include "lib/AppleDoubleWriter.h"
 
 namespace fs = std::filesystem;
@@ -142,6 +143,32 @@ TEST(DataTool, BadFilesGiveAMessageAndAFailingExit)
 	ToolRun missing = RunTool("check " + Scratch("no-such-folder").string());
 	EXPECT_EQ(missing.exitCode, 1);
 	EXPECT_EQ(RunTool("frobnicate").exitCode, 2);
+}
+
+// decode-audio gives what the game's mixer receives, which for files other programs wrote, in every format the
+// game reads, is what FFmpeg decodes; `info` counts the frames a compressed file plays, not its packets.
+TEST(DataTool, DecodeAudioAgreesWithFfmpegOnForeignFiles)
+{
+	const std::vector<fs::path> files = ForeignAiffFixtures();
+	ASSERT_GE(files.size(), 13u) << "fixtures missing";
+	for (const fs::path& file : files) {
+		const std::string name = file.filename().string();
+		const std::vector<int16_t> reference = ReadS16le(fs::path(file).replace_extension(".s16le"));
+		const size_t channels = name.find("stereo") != std::string::npos ? 2 : 1;
+		fs::path out = Scratch("foreign.pcm");
+		fs::remove(out);
+		ToolRun r = RunTool("decode-audio " + file.string() + " " + out.string());
+		ASSERT_EQ(r.exitCode, 0) << name << ": " << r.out;
+		EXPECT_EQ(CompareWithin1Lsb(ReadS16le(out), reference), "") << name;
+		EXPECT_NE(r.out.find("\"channels\":" + std::to_string(channels) + ","), std::string::npos) << name << ": " << r.out;
+		EXPECT_NE(r.out.find("\"frames\":" + std::to_string(reference.size() / channels) + "}"), std::string::npos)
+		    << name << ": " << r.out;
+
+		ToolRun info = RunTool("info " + file.string());
+		ASSERT_EQ(info.exitCode, 0) << name << ": " << info.out;
+		EXPECT_NE(info.out.find("\"frames\":" + std::to_string(reference.size() / channels) + ","), std::string::npos)
+		    << name << ": " << info.out;
+	}
 }
 
 // Looping sounds must not click at the loop point: the step from the last sample back to the first is no bigger

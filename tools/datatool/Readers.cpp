@@ -16,6 +16,8 @@
 #include "QD3D/TGA.h"
 #include "Audio/AIFF.h"
 #include "Audio/Codecs.h"
+#include "Audio/Mixer.h"
+#include "Audio/SoundManager.h"
 
 namespace DataTool {
 
@@ -238,6 +240,44 @@ bool ReadImageRaw(const std::filesystem::path& file, DecodedImage& out, std::str
 
 bool SoundReaderBuiltIn() { return true; }
 
+namespace {
+// The samples a game channel plays for an effect file: the file opened and loaded as the game loads an effect,
+// decoded in place as the game keeps effects, then handed to a mixer source as a channel does.
+void ReadMixerSamples(const std::filesystem::path& file, DecodedSound& out)
+{
+	Mirel::FSSpec spec = Mirel::ToFSSpec(std::filesystem::absolute(file));
+	Mirel::SInt16 refNum = -1;
+	if (Mirel::FSpOpenDF(&spec, Mirel::fsRdPerm, &refNum) != Mirel::noErr) throw std::runtime_error("cannot open the file");
+	Mirel::Handle sound = nullptr;
+	try {
+		sound = Mirel::LoadSoundFileAsSndHandle(refNum);
+	} catch (...) {
+		Mirel::FSClose(refNum);
+		throw;
+	}
+	Mirel::FSClose(refNum);
+	if (!sound) throw std::runtime_error("not an AIFF file name (.aiff, .aif, .aifc)");
+	try {
+		Mirel::SInt32 offset = 0;
+		if (Mirel::GetSoundHeaderOffset(sound, &offset) != Mirel::noErr) throw std::runtime_error("no sound header");
+		Mirel::DecompressSndHandle(&sound, &offset);
+		cmixer::WavStream source;
+		Mirel::LoadSoundIntoSource(source, *sound + offset, false);
+		const int channels = source.GetChannelCount();
+		const int64_t frames = source.GetLengthFrames();
+		out.pcm.clear();
+		out.pcm.reserve(static_cast<size_t>(frames) * static_cast<size_t>(channels));
+		for (int64_t f = 0; f < frames; f++)
+			for (int c = 0; c < channels; c++) out.pcm.push_back(source.GetSample(f, c));
+		out.channels = channels;
+	} catch (...) {
+		Mirel::DisposeHandle(sound);
+		throw;
+	}
+	Mirel::DisposeHandle(sound);
+}
+}  // namespace
+
 bool DecodeSound(const std::filesystem::path& file, DecodedSound& out, bool withSamples, std::string& error)
 {
 	PrepareReaders();
@@ -249,47 +289,19 @@ bool DecodeSound(const std::filesystem::path& file, DecodedSound& out, bool with
 	return Guarded(
 	    [&] {
 		    Mirel::SoundInfo info{};
-		    std::streamoff data = Mirel::ParseAIFF(in, &info);
+		    Mirel::ParseAIFF(in, &info);
 		    out.channels = info.nChannels;
 		    out.sampleRate = info.sampleRate;
+		    // Compressed files count packets; report sample frames, as they play.
 		    out.frames = info.nFrames;
+		    if (info.isCompressed)
+			    out.frames *= Mirel::MakeCodec(info.compressionType)->SamplesPerPacket();
 		    out.sampleSize = info.sampleSize;
 		    out.compression = FourCC(info.compressionType);
 		    out.baseNote = info.baseNote;
 		    out.loopStart = info.loopStart;
 		    out.loopEnd = info.loopEnd;
-		    if (!withSamples) return;
-		    if (info.nChannels < 1 || info.compressedLength < 0) throw std::runtime_error("no sample data");
-		    std::vector<uint8_t> bytes(static_cast<size_t>(info.compressedLength));
-		    in.clear();
-		    in.seekg(data);
-		    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-		    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) throw std::runtime_error("Read past end of stream!");
-		    std::vector<uint8_t> decoded;
-		    int depth = info.sampleSize;
-		    bool bigEndian = info.bigEndian != 0;
-		    if (info.isCompressed) {
-			    std::unique_ptr<Mirel::Codec> codec = Mirel::MakeCodec(info.compressionType);
-			    decoded.resize(static_cast<size_t>(info.decompressedLength));
-			    codec->Decode(info.nChannels, bytes, decoded);
-			    depth = codec->DecodedBitDepth();
-			    bigEndian = false;
-		    } else {
-			    decoded = std::move(bytes);
-		    }
-		    // What the mixer receives: 16-bit samples as signed values in host order, 8-bit ones as unsigned.
-		    if (depth == 16) {
-			    out.pcm.resize(decoded.size() / 2);
-			    for (size_t i = 0; i < out.pcm.size(); i++) {
-				    uint8_t a = decoded[2 * i], b = decoded[2 * i + 1];
-				    out.pcm[i] = static_cast<int16_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
-			    }
-		    } else if (depth == 8) {
-			    out.pcm.resize(decoded.size());
-			    for (size_t i = 0; i < decoded.size(); i++) out.pcm[i] = static_cast<int16_t>(decoded[i] * 256 - 32768);
-		    } else {
-			    throw std::runtime_error("unsupported sample size " + std::to_string(depth));
-		    }
+		    if (withSamples) ReadMixerSamples(file, out);
 	    },
 	    error);
 }
