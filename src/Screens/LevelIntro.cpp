@@ -26,7 +26,8 @@ constexpr float G = INTRO_GROUND_Y;
 constexpr float kLetterSpacing = 100.0f;
 constexpr float kDropHeight = 800.0f;      // letters fall from this far above their places
 constexpr float kDropSpeed = 400.0f;
-constexpr int kFirstHoverLevel = 4;        // the one intro without ground: a dragonfly in the sky
+constexpr int kFirstHoverLevel = 4;
+constexpr float kGroundShift = 150.0f;     // the ground model's z        // the one intro without ground: a dragonfly in the sky
 
 // Per level type: the intro's clear colour.
 constexpr float kIntroClearColors[NUM_LEVEL_KINDS][4] = {
@@ -238,8 +239,8 @@ constexpr ScriptRoutine kScripts[NUM_LEVELS] = {ScriptMarchingAnts, ScriptBoxerF
 void PlaceCamera(int level)
 {
 	const float lift = level == kFirstHoverLevel ? 650.0f : 0.0f;
-	gScreenCamera.from = {0, G + 240 + lift, 800};
-	gScreenCamera.to = {0, G + 130 + lift, 0};
+	gScreenCamera.from = {0, G + 260 + lift, 750};
+	gScreenCamera.to = {0, G + 110 + lift, 0};
 }
 
 }  // namespace
@@ -325,7 +326,8 @@ void RunLevelIntro()
 
 	if (level != kFirstHoverLevel)
 	{
-		Screen_AddModel(INTRO_GROUP, INTRO_MODEL_GROUND, {0, G, 0}, 1.5f, 0);
+		// The ground reaches further toward the camera than behind the letters, so that it fills the view.
+		Screen_AddModel(INTRO_GROUP, INTRO_MODEL_GROUND, {0, G, kGroundShift}, 1.5f, 0);
 		for (int pair = 0; pair < 3; pair++)
 			for (float side : {-1.0f, 1.0f})
 			{

@@ -76,14 +76,14 @@ void BuildWinScene()
 		Scene_AddCue(t + 2 * kHopSpeed / kHopGravity, hero, {0, 0, 0}, 0, 0, DOODLEBUG_ANIM_STAND);
 	}
 
-	SceneActor* king = Scene_AddCreature(SKELETON_TYPE_ANTKING, ANTKING_ANIM_DEAD, {-330, kAntKingFeet * 0.5f, 250}, 1.0f, 0);
+	SceneActor* king = Scene_AddCreature(SKELETON_TYPE_ANTKING, ANTKING_ANIM_DEAD, {-300, kAntKingFeet * 0.5f, 160}, 1.0f, 0);
 	king->item->heading = Scene_HeadingAlong(1, 0.3f);
 
 	for (int i = 0; i < 6; i++)   // the rescued lady bugs circle the throne
 	{
-		SceneActor* bug = Scene_AddCreature(SKELETON_TYPE_LADYBUG, LADYBUG_ANIM_FLY, {0, 0, 0}, 2.0f, 0);
-		Scene_Orbit(bug, {0, 300.0f + 45.0f * float(i % 3), 0}, 300.0f + 25.0f * float(i), float(i) * float(M_PI) / 3,
-			0.7f - 0.05f * float(i));
+		SceneActor* bug = Scene_AddCreature(SKELETON_TYPE_LADYBUG, LADYBUG_ANIM_FLY, {0, 0, 0}, 0.9f, 0);
+		Scene_Orbit(bug, {0, 320.0f + 50.0f * float(i % 3), 0}, 310.0f + 15.0f * float(i % 2), float(i) * float(M_PI) / 3,
+			0.6f);
 	}
 }
 
@@ -123,7 +123,8 @@ TriMeshData* ThroneFlowMesh(bool lose)
 void RunEndScene(bool lose)
 {
 	Screen_StopSong();
-	gScreenCamera = {{0, 260, 700}, {0, 170, 0}, 1.0f, 20, 4000, {0, 0, 0, 1}};
+	gScreenCamera = lose ? ScreenCamera{{0, 250, 560}, {0, 170, 0}, 1.0f, 20, 4000, {0, 0, 0, 1}}
+	                     : ScreenCamera{{0, 320, 760}, {0, 230, 0}, 1.0f, 20, 4000, {0, 0, 0, 1}};
 	if (lose)
 	{
 		const float ember[4] = {0.12f, 0.02f, 0.02f, 1};
@@ -149,6 +150,7 @@ void RunEndScene(bool lose)
 
 	Screen_PlaySong(lose ? SONG_LOSE : SONG_WIN, false);
 	ClearAllInputs();
+	StartFadeEvent(true);   // the screen before may have ended on a fade-out event
 	Screen_TraceReady(lose ? "lose" : "win");
 	UpdateFrameTiming();
 	UpdateFrameTiming();

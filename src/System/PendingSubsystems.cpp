@@ -1,6 +1,7 @@
 // Minimal stand-ins for subsystems that have not been written yet (see the header).
 #include "System/PendingSubsystems.h"
 
+#include "Audio/Sound.h"
 #include "Input/Input.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
@@ -34,7 +35,8 @@ void DisposeTerrain() {}
 void ResetTerrainWindow() {}
 void BuildInitialSupertiles(bool) {}
 void DoMyTerrainUpdate() {}
-void LoadLevelArt() {}
+// Every level's art includes the main sound bank (the level teardown disposes of all banks).
+void LoadLevelArt() { LoadSoundBank(SOUND_BANK_MAIN); }
 void UpdateSplineObjects() {}
 void FreeSplineObjects() {}
 void InitFenceManager() {}

@@ -35,7 +35,7 @@ void DisposeTerrain();
 void ResetTerrainWindow();
 void BuildInitialSupertiles(bool justReset);
 void DoMyTerrainUpdate();
-void LoadLevelArt();                                      // nothing to load yet
+void LoadLevelArt();                                      // only the main sound bank yet
 void UpdateSplineObjects();
 void FreeSplineObjects();
 void InitFenceManager();
