@@ -1,6 +1,7 @@
 // Minimal stand-ins for subsystems that have not been written yet (see the header).
 #include "System/PendingSubsystems.h"
 
+#include "Audio/Sound.h"
 #include "Input/Input.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
@@ -95,6 +96,9 @@ void InitParticleGroups() {}
 void MoveParticleGroups() {}
 void DrawParticleGroup() {}
 void FreeParticleGroups() {}
+int32_t NewParticleGroup(uint8_t, uint8_t, float, float, float, float, float, uint8_t) { return -1; }
+bool AddParticleToGroup(int32_t, const Point3D*, const Vector3D*, float, float) { return true; }
+bool IsParticleGroupValid(int32_t) { return false; }
 
 // ---- Infobar ----
 uint32_t gInfobarUpdateBits = 0;

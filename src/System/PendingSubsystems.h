@@ -72,6 +72,11 @@ void InitParticleGroups();
 void MoveParticleGroups();
 void DrawParticleGroup();                                 // from DrawTerrain
 void FreeParticleGroups();
+int32_t NewParticleGroup(uint8_t type, uint8_t flags, float gravityPull, float magnetPull, float particleSize,
+	float sizeLoss, float alphaLoss, uint8_t imageIndex);          // -1: no group yet
+bool AddParticleToGroup(int32_t groupID, const Point3D* where, const Vector3D* delta, float scale,
+	float alpha);                                              // true: not added
+bool IsParticleGroupValid(int32_t groupID);
 
 // ---- Infobar ----
 constexpr uint32_t INFOBAR_UPDATE_LIVES = 0x2;

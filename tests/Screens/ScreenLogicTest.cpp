@@ -5,6 +5,7 @@
 #include "Screens/HighScoreScreen.h"
 #include "Screens/LevelIntro.h"
 #include "Screens/LevelSelect.h"
+#include "Screens/PauseMenu.h"
 #include "Screens/MainMenu.h"
 #include "Screens/ModelViewer.h"
 #include "Screens/ScreenFramework.h"
