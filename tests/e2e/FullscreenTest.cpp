@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <thread>
 
 using namespace e2e;
@@ -51,11 +52,11 @@ protected:
 	static void PressAltEnter(GameProcess& game)
 	{
 		game.KeyDown("Alt_L");
-		std::this_thread::sleep_for(300ms);
-		game.PressKey("Return", 300ms);
-		std::this_thread::sleep_for(300ms);
+		std::this_thread::sleep_for(400ms);
+		game.PressKey("Return", 400ms);
+		std::this_thread::sleep_for(400ms);
 		game.KeyUp("Alt_L");
-		std::this_thread::sleep_for(600ms);
+		std::this_thread::sleep_for(800ms);
 	}
 
 	std::optional<WindowManager> mWindowManager;
@@ -71,12 +72,21 @@ TEST_F(Fullscreen, DefaultPrefsCoverTheScreenAndAltEnterSwitchesToTheWindowAndBa
 	GameProcess game(options);
 	ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
 	// The first screen starts once the window has settled at its start-up size.
-	ASSERT_TRUE(game.WaitForOutput(" version\n", 60s)) << game.Describe();
+	ASSERT_TRUE(game.WaitForOutput("SCREEN 1 version\n", 60s)) << game.Describe();
 
 	const auto [screenWidth, screenHeight] = ScreenSize();
 	const WindowGeometry wholeScreen{0, 0, screenWidth, screenHeight};
 	ASSERT_TRUE(game.WaitForGeometry(wholeScreen)) << "start-up window is " << game.Geometry()
 		<< ", not the whole screen " << wholeScreen << "\n" << game.Describe();
+
+	// The switching is done on the main menu, which waits for the player (the first screens end on
+	// their own, and a screen change while a key is held would make the key stale).
+	for (const char* next : {"SCREEN 2 logo\n", "SCREEN 3 title\n", "SCREEN 4 main-menu\n"})
+	{
+		game.PressKey("Return", 250ms);
+		ASSERT_TRUE(game.WaitForOutput(next, 60s)) << next << game.Describe();
+	}
+	std::this_thread::sleep_for(700ms);
 
 	const auto [windowWidth, windowHeight] = NormalWindowSize(screenWidth, screenHeight);
 	PressAltEnter(game);
@@ -86,6 +96,9 @@ TEST_F(Fullscreen, DefaultPrefsCoverTheScreenAndAltEnterSwitchesToTheWindowAndBa
 	PressAltEnter(game);
 	EXPECT_TRUE(game.WaitForGeometry(wholeScreen)) << "after the second Alt+Enter the window is " << game.Geometry()
 		<< ", not the whole screen " << wholeScreen << "\n" << game.Describe();
+
+	// The Return of Alt+Enter is not also a menu choice: the main menu is still the last screen.
+	EXPECT_TRUE(game.StdoutSoFar().ends_with("SCREEN 4 main-menu\n")) << game.StdoutSoFar();
 
 	const GameResult result = game.CloseWindowAndWait();
 	EXPECT_FALSE(result.timedOut);
