@@ -10,6 +10,7 @@ packages=(
   xvfb xauth libx11-dev libxtst-dev
   clang libclang-rt-dev
   sox
+  openbox   # a window manager: the end-to-end fullscreen test needs one on the test display
 )
 
 missing=()

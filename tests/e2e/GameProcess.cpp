@@ -1,4 +1,5 @@
-// End-to-end harness: process control with posix_spawn, window control with Xlib and XTest.
+// End-to-end harness: process control with posix_spawn, window control with Xlib and XTest, and a
+// window manager started with fork and exec so that it dies with the test process.
 #include "e2e/GameProcess.h"
 
 #include <X11/Xatom.h>
@@ -17,6 +18,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -150,6 +152,20 @@ Display* SharedDisplay()
 bool HaveDisplay()
 {
 	return SharedDisplay() != nullptr;
+}
+
+std::pair<int, int> ScreenSize()
+{
+	Display* display = SharedDisplay();
+	if (!display)
+		return {0, 0};
+	const int screen = DefaultScreen(display);
+	return {DisplayWidth(display, screen), DisplayHeight(display, screen)};
+}
+
+std::ostream& operator<<(std::ostream& out, const WindowGeometry& geometry)
+{
+	return out << geometry.width << "x" << geometry.height << " at (" << geometry.x << ", " << geometry.y << ")";
 }
 
 //---------------------------------------------------------------------------------------------
@@ -394,6 +410,48 @@ std::vector<uint8_t> GameProcess::Screenshot(int* width, int* height)
 	return rgb;
 }
 
+WindowGeometry GameProcess::Geometry()
+{
+	if (!mDisplay || !mWindow)
+		return {};
+	Display* display = AsDisplay(mDisplay);
+	XSync(display, False);
+	XWindowAttributes attributes;
+	if (!XGetWindowAttributes(display, mWindow, &attributes))
+		return {};
+	int x = 0, y = 0;
+	Window child = 0;
+	if (!XTranslateCoordinates(display, mWindow, DefaultRootWindow(display), 0, 0, &x, &y, &child))
+		return {};
+	return {x, y, attributes.width, attributes.height};
+}
+
+template <typename Accept>
+bool GameProcess::WaitForGeometryThat(Accept accept, std::chrono::milliseconds timeout)
+{
+	const auto deadline = std::chrono::steady_clock::now() + timeout;
+	while (IsRunning())
+	{
+		if (accept(Geometry()))
+			return true;
+		if (std::chrono::steady_clock::now() >= deadline)
+			return false;
+		std::this_thread::sleep_for(kPollInterval);
+	}
+	return false;
+}
+
+bool GameProcess::WaitForGeometry(const WindowGeometry& wanted, std::chrono::milliseconds timeout)
+{
+	return WaitForGeometryThat([&](const WindowGeometry& geometry) { return geometry == wanted; }, timeout);
+}
+
+bool GameProcess::WaitForSize(int width, int height, std::chrono::milliseconds timeout)
+{
+	return WaitForGeometryThat(
+		[&](const WindowGeometry& geometry) { return geometry.width == width && geometry.height == height; }, timeout);
+}
+
 void GameProcess::CloseWindow()
 {
 	if (!mDisplay || !mWindow)
@@ -439,6 +497,181 @@ GameResult GameProcess::CloseWindowAndWait(std::chrono::milliseconds timeout)
 			std::this_thread::sleep_for(kPollInterval);
 	}
 	return Wait(0ms);
+}
+
+//---------------------------------------------------------------------------------------------
+// WindowManager
+//---------------------------------------------------------------------------------------------
+namespace {
+
+// The first executable of this name in PATH, or an empty path.
+std::filesystem::path FindInPath(const std::string& name)
+{
+	const char* path = std::getenv("PATH");
+	std::stringstream folders(path ? path : "/usr/local/bin:/usr/bin:/bin");
+	for (std::string folder; std::getline(folders, folder, ':');)
+	{
+		const std::filesystem::path candidate = std::filesystem::path(folder.empty() ? "." : folder) / name;
+		if (access(candidate.c_str(), X_OK) == 0)
+			return candidate;
+	}
+	return {};
+}
+
+// A window property holding one window id, or 0.
+Window WindowProperty(Display* display, Window window, Atom property)
+{
+	Atom type = None;
+	int format = 0;
+	unsigned long count = 0, remaining = 0;
+	unsigned char* data = nullptr;
+	Window value = 0;
+	if (XGetWindowProperty(display, window, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &remaining, &data) == Success
+		&& data)
+	{
+		if (type == XA_WINDOW && format == 32 && count == 1)
+			value = Window(*reinterpret_cast<unsigned long*>(data));
+		XFree(data);
+	}
+	return value;
+}
+
+// True when a window manager has announced itself as extended-hints compliant: the root window names
+// a check window that names itself. This is what SDL looks at before it asks for fullscreen.
+bool WindowManagerAnnounced(Display* display)
+{
+	const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+	XSync(display, False);
+	const Window wm = WindowProperty(display, DefaultRootWindow(display), check);
+	return wm != 0 && WindowProperty(display, wm, check) == wm;
+}
+
+// No key or mouse bindings: the manager must not take any key the tests send to the game.
+constexpr const char* kWindowManagerConfig = R"(<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>yes</focusNew><followMouse>no</followMouse></focus>
+  <desktops><number>1</number></desktops>
+  <keyboard></keyboard>
+  <mouse></mouse>
+</openbox_config>
+)";
+
+}  // namespace
+
+WindowManager::WindowManager(std::chrono::milliseconds timeout)
+{
+	Display* display = SharedDisplay();
+	if (!display)
+		throw std::runtime_error("no X display for the window manager (run the tests under xvfb-run)");
+	const std::filesystem::path executable = FindInPath("openbox");
+	if (executable.empty())
+		throw std::runtime_error("the window manager openbox is not installed (tools/install-deps.sh installs it)");
+	if (WindowManagerAnnounced(display))
+		throw std::runtime_error("another window manager already runs on this display");
+
+	const std::filesystem::path config = mFolder.Path() / "rc.xml";
+	std::ofstream(config) << kWindowManagerConfig;
+	const std::filesystem::path log = mFolder.Path() / "log";
+
+	// Everything the child needs is made before fork: between fork and exec only system calls.
+	std::vector<std::string> argStrings = {executable.string(), "--sm-disable", "--config-file", config.string()};
+	std::vector<char*> argv;
+	for (std::string& text : argStrings)
+		argv.push_back(text.data());
+	argv.push_back(nullptr);
+	// The test's environment, with openbox's own files (it keeps a log in its cache folder) kept in
+	// the temporary folder rather than in the user's home.
+	std::vector<std::string> envStrings;
+	for (char** entry = environ; *entry; entry++)
+		if (std::strncmp(*entry, "XDG_CACHE_HOME=", 15) != 0)
+			envStrings.emplace_back(*entry);
+	envStrings.push_back("XDG_CACHE_HOME=" + mFolder.Path().string());
+	std::vector<char*> envp;
+	for (std::string& text : envStrings)
+		envp.push_back(text.data());
+	envp.push_back(nullptr);
+	const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	const int nullFd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+	if (logFd < 0 || nullFd < 0)
+		throw std::runtime_error("couldn't open the window manager's log: " + std::string(std::strerror(errno)));
+	const pid_t parent = getpid();
+
+	mPid = fork();
+	if (mPid == 0)
+	{
+		// Dies with the test process (strictly: with this thread, the test's main thread).
+		prctl(PR_SET_PDEATHSIG, SIGKILL);
+		if (getppid() != parent)
+			_exit(127);
+		dup2(nullFd, STDIN_FILENO);
+		dup2(logFd, STDOUT_FILENO);
+		dup2(logFd, STDERR_FILENO);
+		execve(argv[0], argv.data(), envp.data());
+		_exit(127);
+	}
+	const int forkError = errno;
+	close(logFd);
+	close(nullFd);
+	if (mPid < 0)
+		throw std::runtime_error("couldn't start openbox: " + std::string(std::strerror(forkError)));
+
+	const auto deadline = std::chrono::steady_clock::now() + timeout;
+	for (;;)
+	{
+		int status = 0;
+		if (waitpid(mPid, &status, WNOHANG) == mPid)
+		{
+			mPid = -1;
+			throw std::runtime_error("openbox ended before it managed the display (status " + std::to_string(status)
+				+ "); its output:\n" + Log());
+		}
+		if (WindowManagerAnnounced(display))
+			return;
+		if (std::chrono::steady_clock::now() >= deadline)
+		{
+			Stop();
+			throw std::runtime_error("openbox didn't take over the display in time; its output:\n" + Log());
+		}
+		std::this_thread::sleep_for(kPollInterval);
+	}
+}
+
+WindowManager::~WindowManager()
+{
+	Stop();
+}
+
+void WindowManager::Stop()
+{
+	if (mPid <= 0)
+		return;
+	// openbox leaves cleanly on SIGTERM (it gives the windows it framed back to the root window).
+	kill(mPid, SIGTERM);
+	const auto deadline = std::chrono::steady_clock::now() + 5s;
+	int status = 0;
+	while (waitpid(mPid, &status, WNOHANG) == 0)
+	{
+		if (std::chrono::steady_clock::now() >= deadline)
+		{
+			kill(mPid, SIGKILL);
+			waitpid(mPid, &status, 0);
+			break;
+		}
+		std::this_thread::sleep_for(kPollInterval);
+	}
+	mPid = -1;
+	// The next test must find the display without a manager again.
+	if (Display* display = SharedDisplay())
+	{
+		const auto gone = std::chrono::steady_clock::now() + 2s;
+		while (WindowManagerAnnounced(display) && std::chrono::steady_clock::now() < gone)
+			std::this_thread::sleep_for(kPollInterval);
+	}
+}
+
+std::string WindowManager::Log() const
+{
+	return ReadWholeFile(mFolder.Path() / "log");
 }
 
 GameResult RunGame(const GameOptions& options, std::chrono::milliseconds timeout)

@@ -1,11 +1,14 @@
 // End-to-end harness: runs the real game executable in the test's X display, captures its output and
 // exit code, finds its window and sends it key presses (through XTest, like a real keyboard) and a
 // window-close request. Every wait has a timeout, and a game still running at the end is killed.
+// Tests that need window-manager behaviour (fullscreen) run a window manager for their own duration;
+// it never outlives the test process.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <sys/types.h>
 #include <utility>
@@ -23,6 +26,15 @@ struct GameOptions
 	std::filesystem::path workingDirectory;                      // default: the build folder
 };
 
+// A window's place and size on the screen, in pixels.
+struct WindowGeometry
+{
+	int x = 0, y = 0, width = 0, height = 0;
+	bool operator==(const WindowGeometry&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const WindowGeometry& geometry);
+
 struct GameResult
 {
 	int exitCode = -1;       // the process's exit code, or -1 when it was killed by a signal
@@ -37,6 +49,9 @@ std::filesystem::path BuildDirectory();
 
 // True when an X display is reachable (the tests run under xvfb-run).
 bool HaveDisplay();
+
+// The size of the test display's default screen ((0, 0) without a display).
+std::pair<int, int> ScreenSize();
 
 class GameProcess
 {
@@ -68,6 +83,16 @@ public:
 	// The window's current contents as 8-bit RGB rows, top to bottom; empty when there is no window.
 	std::vector<uint8_t> Screenshot(int* width, int* height);
 
+	// Where the window found by WaitForWindow is on the screen (all zero when there is none). With a
+	// window manager this is the game's own window inside the manager's frame, so a window that covers
+	// the screen is at (0, 0) with the screen's size and shows no frame.
+	WindowGeometry Geometry();
+
+	// Wait until Geometry() equals the wanted one, or has the wanted size wherever the window manager
+	// put it; false on timeout or exit.
+	bool WaitForGeometry(const WindowGeometry& wanted, std::chrono::milliseconds timeout = 10s);
+	bool WaitForSize(int width, int height, std::chrono::milliseconds timeout = 10s);
+
 	// Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
 	void CloseWindow();
 
@@ -87,6 +112,7 @@ public:
 private:
 	void Kill();
 	void FocusWindow();
+	template <typename Accept> bool WaitForGeometryThat(Accept accept, std::chrono::milliseconds timeout);
 
 	pid_t mPid = -1;
 	bool mFinished = false;
@@ -105,10 +131,39 @@ class TempFolder
 public:
 	TempFolder();
 	~TempFolder();
+	TempFolder(const TempFolder&) = delete;
+	TempFolder& operator=(const TempFolder&) = delete;
 	const std::filesystem::path& Path() const { return mPath; }
 
 private:
 	std::filesystem::path mPath;
+};
+
+// A window manager (openbox, with a configuration of its own that binds no keys) on the test's
+// display for the lifetime of the object. Without one, an X server ignores fullscreen and
+// window-state requests. The constructor returns once the manager has announced itself on the
+// display, the way the game's SDL looks for one; it throws std::runtime_error with the reason when
+// openbox is not installed, exits or doesn't announce itself in time. The destructor stops it and
+// waits for it to end. The manager is also killed by the kernel if the test process dies first, so
+// a crashed or timed-out test never leaves it managing the display for the tests that follow.
+class WindowManager
+{
+public:
+	explicit WindowManager(std::chrono::milliseconds timeout = 10s);
+	~WindowManager();
+	WindowManager(const WindowManager&) = delete;
+	WindowManager& operator=(const WindowManager&) = delete;
+
+	pid_t Pid() const { return mPid; }
+
+	// Everything the manager wrote to its standard output and error so far.
+	std::string Log() const;
+
+private:
+	void Stop();
+
+	TempFolder mFolder;  // its configuration and its log
+	pid_t mPid = -1;
 };
 
 }  // namespace e2e
