@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
@@ -37,6 +38,14 @@ std::filesystem::path BuildDirectory();
 // True when an X display is reachable (the tests run under xvfb-run).
 bool HaveDisplay();
 
+// The pixels of a window, 8-bit RGB, rows from the top.
+struct Screenshot
+{
+	int width = 0;
+	int height = 0;
+	std::vector<uint8_t> rgb;
+};
+
 class GameProcess
 {
 public:
@@ -63,6 +72,9 @@ public:
 
 	// The size of the window found by WaitForWindow, in pixels ((0, 0) when there is none).
 	std::pair<int, int> WindowSize();
+
+	// What the window found by WaitForWindow shows now (empty when there is none).
+	Screenshot CaptureWindow();
 
 	// Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
 	void CloseWindow();

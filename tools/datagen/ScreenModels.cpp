@@ -176,8 +176,9 @@ KitModel SettingsIcon()
 {
 	KitMesh gear = Gear(30, 10, 10);
 	gear.diffuse = Rgb(180, 185, 200);
-	KitMesh hub = Cylinder(8, 14, 12, true);
-	MeshKit::Transform(hub, Xform::RotateX(kPi / 2).Then(Xform::Translate(0, 0, -7)));
+	// The red cap stands out of the gear's own hub (14 deep) on both sides: caps in one plane would flicker.
+	KitMesh hub = Cylinder(8, 18, 12, true);
+	MeshKit::Transform(hub, Xform::RotateX(kPi / 2).Then(Xform::Translate(0, 0, -9)));
 	hub.diffuse = Rgb(220, 60, 50);
 	return Model("settings icon", {gear, hub});
 }
@@ -273,6 +274,62 @@ KitModel DontSaveIcon()
 	disk.meshes[3].diffuse = Rgb(230, 70, 30);
 	disk.name = "don't save icon";
 	return disk;
+}
+
+// A game pad seen from the front: body with grips, two sticks, a d-pad, four face buttons, shoulder buttons
+// and a start button, each its own mesh (GamepadMesh order). Controls sink a little into the body so that no
+// face of theirs lies in the body's front plane.
+KitModel Gamepad()
+{
+	constexpr float kFront = 12;  // the body's front face, z
+	std::vector<KitMesh> m(kPad_MeshCount);
+	m[kPad_Body] = MeshKit::Extrude({{96, 30}, {82, 46}, {40, 50}, {-40, 50}, {-82, 46}, {-96, 30}, {-106, 0}, {-112, -38},
+	                                 {-102, -66}, {-82, -78}, {-62, -70}, {-44, -44}, {-22, -34}, {22, -34}, {44, -44},
+	                                 {62, -70}, {82, -78}, {102, -66}, {112, -38}, {106, 0}},
+	                                2 * kFront);
+	m[kPad_Body].diffuse = Rgb(70, 75, 95);
+
+	auto stick = [&](float x, float y) {
+		KitMesh shaft = Cylinder(8, 12, 12, true);
+		MeshKit::Transform(shaft, Xform::RotateX(kPi / 2).Then(Xform::Translate(x, y, kFront - 2)));
+		KitMesh cap = Cylinder(15, 6, 20, true);
+		MeshKit::Transform(cap, Xform::RotateX(kPi / 2).Then(Xform::Translate(x, y, kFront + 9)));
+		KitMesh ring = MeshKit::Torus(15, 2.5f, 20, 6);
+		MeshKit::Transform(ring, Xform::RotateX(kPi / 2).Then(Xform::Translate(x, y, kFront + 15)));
+		MeshKit::Merge(shaft, cap);
+		MeshKit::Merge(shaft, ring);
+		shaft.diffuse = Rgb(45, 45, 52);
+		return shaft;
+	};
+	m[kPad_LeftStick] = stick(-62, 10);
+	m[kPad_RightStick] = stick(30, -14);
+
+	// The d-pad as one cross-shaped outline (two crossed bars would share their front faces).
+	m[kPad_DPad] = MeshKit::Extrude({{6, -6}, {18, -6}, {18, 6}, {6, 6}, {6, 18}, {-6, 18}, {-6, 6}, {-18, 6}, {-18, -6},
+	                                 {-6, -6}, {-6, -18}, {6, -18}},
+	                                8);
+	MeshKit::Transform(m[kPad_DPad], Xform::Translate(-30, -14, kFront + 1));
+	m[kPad_DPad].diffuse = Rgb(40, 40, 46);
+
+	auto button = [&](float x, float y, Color c) {
+		KitMesh b = Cylinder(8, 7, 16, true);
+		MeshKit::Transform(b, Xform::RotateX(kPi / 2).Then(Xform::Translate(x, y, kFront - 2)));
+		b.diffuse = c;
+		return b;
+	};
+	m[kPad_ButtonA] = button(62, -8, Rgb(70, 200, 80));
+	m[kPad_ButtonB] = button(78, 8, Rgb(230, 60, 50));
+	m[kPad_ButtonX] = button(46, 8, Rgb(60, 120, 240));
+	m[kPad_ButtonY] = button(62, 24, Rgb(250, 210, 50));
+
+	m[kPad_LeftShoulder] = Box({-92, 46, -8}, {-40, 62, 8});
+	m[kPad_LeftShoulder].diffuse = Rgb(120, 125, 145);
+	m[kPad_RightShoulder] = Box({40, 46, -8}, {92, 62, 8});
+	m[kPad_RightShoulder].diffuse = Rgb(120, 125, 145);
+
+	m[kPad_Start] = Capsule({-6, 16, kFront}, {6, 16, kFront}, 3.5f, 10);
+	m[kPad_Start].diffuse = Rgb(235, 235, 240);
+	return Model("game pad", m);
 }
 
 // ---- level intro ----
@@ -467,7 +524,15 @@ void ScreenModels_Generate(Output& out)
 		f.models.resize(kTitle_Count);
 		const char* title = "VERDIL";
 		const Color colors[6] = {Rgb(250, 200, 40), Rgb(90, 200, 80), Rgb(70, 150, 240), Rgb(240, 90, 60), Rgb(250, 200, 40), Rgb(170, 100, 230)};
-		for (int i = 0; i < 6; i++) f.models[kTitle_LetterV + i] = LetterModel(title[i], 120, colors[i], Rgb(40, 40, 60));
+		// The letters stand on the slope closer together than they are wide, so neighbours overlap: every second
+		// letter stands further back, and no two neighbours have faces in one plane to flicker against each other.
+		constexpr float kLetterStagger = 18;
+		for (int i = 0; i < 6; i++) {
+			KitModel letter = LetterModel(title[i], 120, colors[i], Rgb(40, 40, 60));
+			if (i % 2)
+				for (KitMesh& mesh : letter.meshes) MeshKit::Transform(mesh, Xform::Translate(0, 0, -kLetterStagger));
+			f.models[kTitle_LetterV + i] = letter;
+		}
 		f.models[kTitle_Slope] = TitleSlope(f);
 		out.WriteModelFile("Models/Title.3dmf", f);
 	}
@@ -528,6 +593,7 @@ void ScreenModels_Generate(Output& out)
 		f.models[kBonus_CounterB] = clover;
 		KitMesh gem = MeshKit::Lathe({{0, -150}, {130, 20}, {100, 90}, {0, 110}}, 8, false);
 		f.models[kBonus_CounterC] = Model("counter C", {Painted(gem, Rgb(230, 30, 60))});
+		f.models[kBonus_Gamepad] = Gamepad();
 		out.WriteModelFile("Models/BonusScreen.3dmf", f);
 	}
 	{
