@@ -40,7 +40,8 @@ struct Face
 
 // Faces in one plane closer than this (model units) fight over the depth buffer at the menus' distances.
 constexpr double kPlaneTolerance = 0.02;
-constexpr double kSameFacing = 1.0 - 1e-4;
+// Same facing: normals within a quarter of a degree.
+constexpr double kSameFacing = 1.0 - 1e-5;
 // Overlaps below this share of the smaller face are touching edges, not shared surface.
 constexpr double kOverlapShare = 1e-3;
 

@@ -32,6 +32,13 @@ KitMesh Painted(KitMesh m, Color c)
 	return m;
 }
 
+// The rim behind a letter is the same glyph with heavier strokes, a little behind and shifted down and to the
+// right by less than it is heavier: every side face of the rim then lies outside the letter's side faces,
+// never in one plane with them, whatever the strokes' directions. (Strokes are height / 6 * 0.9 wide.)
+constexpr float kRimWeight = 1.55f;
+constexpr float kRimShiftX = 0.0167f;   // of the height; the shift stays below (kRimWeight - 1) * 0.45 / 6 * cos 18°
+constexpr float kRimShiftY = -0.0183f;
+
 // A letter or digit as a model: the glyph centred on x, standing on y = 0, with a darker rim behind it.
 KitModel LetterModel(char c, float height, Color face, Color back)
 {
@@ -39,8 +46,8 @@ KitModel LetterModel(char c, float height, Color face, Color back)
 	float w = Glyph3DWidth(c, height);
 	MeshKit::Transform(front, Xform::Translate(-w / 2, 0, 0));
 	front.diffuse = face;
-	KitMesh shadow = Glyph3D(c, height, height * 0.1f);
-	MeshKit::Transform(shadow, Xform::Translate(-w / 2 + height * 0.03f, -height * 0.03f, -height * 0.14f));
+	KitMesh shadow = Glyph3D(c, height, height * 0.1f, kRimWeight);
+	MeshKit::Transform(shadow, Xform::Translate(-w / 2 + height * kRimShiftX, height * kRimShiftY, -height * 0.14f));
 	shadow.diffuse = back;
 	return Model(std::string("letter ") + c, {front, shadow});
 }
@@ -49,8 +56,8 @@ KitModel WordModel(const std::string& word, float height, Color face, Color back
 {
 	KitMesh front = Word3D(word, height, height * 0.2f);
 	front.diffuse = face;
-	KitMesh shadow = Word3D(word, height, height * 0.1f);
-	MeshKit::Transform(shadow, Xform::Translate(height * 0.03f, -height * 0.03f, -height * 0.13f));
+	KitMesh shadow = Word3D(word, height, height * 0.1f, 0.25f, kRimWeight);
+	MeshKit::Transform(shadow, Xform::Translate(height * kRimShiftX, height * kRimShiftY, -height * 0.13f));
 	shadow.diffuse = back;
 	return Model(word, {front, shadow});
 }
@@ -162,7 +169,7 @@ KitModel RestoreIcon()
 	// A floppy disk.
 	KitMesh body = Box({-28, -28, -4}, {28, 28, 4});
 	body.diffuse = Rgb(60, 70, 90);
-	KitMesh shutter = Box({-14, 12, -5}, {14, 28, -3});
+	KitMesh shutter = Box({-14, 12, -5}, {14, 27.5f, -3});   // below the disk's top edge: no shared top face
 	shutter.diffuse = Rgb(200, 200, 210);
 	KitMesh label = Box({-20, -24, -5}, {20, 4, -3});
 	label.diffuse = Rgb(245, 240, 220);
@@ -231,7 +238,8 @@ KitModel Sunburst()
 	// The decoration turns slowly behind menus at scale 30: rays around a disc, 20 across.
 	KitMesh rays;
 	for (int i = 0; i < 16; i++) {
-		KitMesh r = MeshKit::Extrude({{0, -0.6f}, {10, 0}, {0, 0.6f}}, 0.2f);
+		// Rays start under the disc, where they are already clear of each other.
+		KitMesh r = MeshKit::Extrude({{3, -0.42f}, {10, 0}, {3, 0.42f}}, 0.2f);
 		MeshKit::Transform(r, Xform::RotateZ(2 * kPi * i / 16));
 		if (rays.points.empty())
 			rays = r;
@@ -464,7 +472,7 @@ KitModel WinThrone(ModelFile& file)
 	m.push_back(marbled(Box({-260, 0, -200}, {260, 30, 200})));            // 0 lower step
 	m.push_back(marbled(Box({-220, 30, -170}, {220, 60, 170})));           // 1 upper step
 	m.push_back(marbled(Box({-110, 60, -90}, {110, 170, 90})));            // 2 seat
-	m.push_back(Painted(Box({-105, 170, -85}, {105, 190, 85}), Rgb(200, 40, 60)));  // 3 cushion
+	m.push_back(Painted(Box({-105, 169, -85}, {105, 190, 85}), Rgb(200, 40, 60)));  // 3 cushion, sunk into the seat
 	KitMesh back = MeshKit::Extrude({{-110, 0}, {110, 0}, {110, 220}, {60, 280}, {0, 300}, {-60, 280}, {-110, 220}}, 40);
 	MeshKit::Transform(back, Xform::Translate(0, 170, 70));
 	m.push_back(Painted(back, Rgb(250, 210, 70)));                          // 4 back
@@ -501,8 +509,8 @@ KitModel WinThrone(ModelFile& file)
 	KitMesh basin = MeshKit::Torus(120, 22, 32, 8);                          // 22 fountain basin
 	MeshKit::Transform(basin, Xform::Translate(0, 20, -290));
 	m.push_back(marbled(basin));
-	KitMesh water = MeshKit::Disc(110, 32);                                  // 23 fountain water
-	MeshKit::Transform(water, Xform::Translate(0, 30, -290));
+	KitMesh water = MeshKit::Disc(110, 32);                                  // 23 fountain water, above the step
+	MeshKit::Transform(water, Xform::Translate(0, 32, -290));
 	MeshKit::MapPlanarXZ(water, 1.0f / 120, 1.0f / 120);
 	water.texture = file.AddTexture(TextureKit::Water(64, 671, RGBA{40, 110, 200}, RGBA{150, 220, 255}));
 	m.push_back(water);
@@ -580,8 +588,9 @@ void ScreenModels_Generate(Output& out)
 		{
 			KitMesh leaves;
 			for (int i = 0; i < 4; i++) {
+				// The leaves overlap at the middle: each lies a little above the one before.
 				KitMesh leaf = CloverLeaf(150);
-				MeshKit::Transform(leaf, Xform::RotateY(kPi / 2 * i + kPi / 4));
+				MeshKit::Transform(leaf, Xform::Translate(0, 2.0f * static_cast<float>(i), 0).Then(Xform::RotateY(kPi / 2 * i + kPi / 4)));
 				if (leaves.points.empty())
 					leaves = leaf;
 				else

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <map>
 
 #include "Content.h"
@@ -232,16 +233,16 @@ float Glyph3DWidth(char c, float height)
 	return height * 4.0f / 6.0f;
 }
 
-// Bars that overlap would show their front and back faces in one plane and flicker against each other, so
+// Parts that overlap would show their front and back faces in one plane and flicker against each other, so
 // every part stands at its own depth: overlapping bars get different levels (a greedy colouring of their
-// overlaps), and the round joints, one per distinct point, stand one level prouder than every bar. Each level
-// adds kGlyphLevelStep of the thickness to both faces.
-KitMesh Glyph3D(char c, float height, float thickness)
+// overlaps), and the round joints, one per distinct point, stand prouder than every bar, overlapping joints
+// (heavy strokes) again at different levels. Each level adds kGlyphLevelStep of the thickness to both faces.
+KitMesh Glyph3D(char c, float height, float thickness, float weight)
 {
 	constexpr float kGlyphLevelStep = 0.03f;
 	constexpr size_t kMaxGlyphStrokes = 16;
 	float unit = height / 6.0f;
-	float radius = unit * 0.45f;
+	float radius = unit * 0.45f * weight;
 	auto it = kStrokes.find(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
 	KitMesh m;
 	if (it == kStrokes.end()) return m;
@@ -262,16 +263,25 @@ KitMesh Glyph3D(char c, float height, float thickness)
 		addJoint(b);
 	}
 
-	std::vector<int> level(bars.size(), 0);
+	// Greedy levels from `base` up: each part takes the lowest level no earlier overlapping part has.
+	auto colour = [](size_t count, int base, auto overlaps) {
+		std::vector<int> level(count, base);
+		for (size_t i = 0; i < count; i++) {
+			bool taken[2 * kMaxGlyphStrokes + 2] = {};
+			for (size_t j = 0; j < i; j++)
+				if (overlaps(i, j) && level[j] - base < static_cast<int>(std::size(taken))) taken[level[j] - base] = true;
+			while (level[i] - base + 1 < static_cast<int>(std::size(taken)) && taken[level[i] - base]) level[i]++;
+		}
+		return level;
+	};
+	std::vector<int> level = colour(bars.size(), 0, [&](size_t i, size_t j) {
+		return SegmentDistance(bars[i].first, bars[i].second, bars[j].first, bars[j].second) < 2 * radius;
+	});
 	int topLevel = 0;
-	for (size_t i = 0; i < bars.size() && i < kMaxGlyphStrokes; i++) {
-		bool taken[kMaxGlyphStrokes + 1] = {};
-		for (size_t j = 0; j < i; j++)
-			if (SegmentDistance(bars[i].first, bars[i].second, bars[j].first, bars[j].second) < 2 * radius)
-				taken[level[j]] = true;
-		while (taken[level[i]]) level[i]++;
-		topLevel = std::max(topLevel, level[i]);
-	}
+	for (int l : level) topLevel = std::max(topLevel, l);
+	std::vector<int> jointLevel = colour(joints.size(), topLevel + 1, [&](size_t i, size_t j) {
+		return std::hypot(joints[i].u - joints[j].u, joints[i].v - joints[j].v) < 2 * radius;
+	});
 	auto depthAt = [&](int lvl) { return thickness * (1 + 2 * kGlyphLevelStep * static_cast<float>(lvl)); };
 
 	auto add = [&m](const KitMesh& part) {
@@ -281,18 +291,18 @@ KitMesh Glyph3D(char c, float height, float thickness)
 			MeshKit::Merge(m, part);
 	};
 	for (size_t i = 0; i < bars.size(); i++) add(StrokeBar(bars[i].first, bars[i].second, radius, depthAt(level[i])));
-	for (Vec2 p : joints) add(StrokeJoint(p, radius, depthAt(topLevel + 1)));
+	for (size_t i = 0; i < joints.size(); i++) add(StrokeJoint(joints[i], radius, depthAt(jointLevel[i])));
 	return m;
 }
 
-KitMesh Word3D(const std::string& word, float height, float thickness, float spacing)
+KitMesh Word3D(const std::string& word, float height, float thickness, float spacing, float weight)
 {
 	float advance = Glyph3DWidth('A', height) + height * spacing;
 	float total = advance * word.size() - height * spacing;
 	KitMesh m;
 	for (size_t i = 0; i < word.size(); i++) {
 		if (word[i] == ' ') continue;
-		KitMesh g = Glyph3D(word[i], height, thickness);
+		KitMesh g = Glyph3D(word[i], height, thickness, weight);
 		MeshKit::Transform(g, Xform::Translate(-total / 2 + advance * i, 0, 0));
 		if (m.points.empty())
 			m = g;
