@@ -29,8 +29,9 @@ constexpr MainMenuIcon kMainMenuIcons[NUM_MAINMENU_PICKS] = {
 };
 
 constexpr float kIconPickSize = 40.0f;
-// The selection plate stands just in front of the backdrop leaf, whose face is 3 units before the icons' plane.
-constexpr float kSelectionDepth = 5.0f;
+// The selection glows as a disc around the icon, just in front of the backdrop leaf (whose face is 37 units
+// behind the icons' plane).
+constexpr SelectionStyle kIconSelection = {-34.0f, 30.0f, 50.0f};
 constexpr float kWalkerSpeed = 40.0f;
 constexpr float kWalkerTurnRate = 1.0f;
 constexpr float kWalkerReach = 20.0f;
@@ -80,7 +81,7 @@ void BuildMainMenuScene(ScreenItem** walkerItem)
 	Screen_LoadSoundBank(SOUND_BANK_MENU);
 
 	Screen_AddModel(1, 1, {0, 0, -40}, 1.0f, 0);   // the backdrop behind the icons
-	Screen_SetSelectionDepth(kSelectionDepth);
+	Screen_SetSelectionStyle(kIconSelection);
 	for (int pick = 0; pick < NUM_MAINMENU_PICKS; pick++)
 	{
 		const MainMenuIcon& icon = kMainMenuIcons[pick];

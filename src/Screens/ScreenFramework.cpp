@@ -52,10 +52,8 @@ constexpr float DECORATION_TURN_SPEED = 0.03f;
 // The selection plate: a warm translucent panel a little larger than the target, breathing slowly, drawn
 // without depth writes so that whatever stands in front of it shows whole.
 constexpr int32_t SELECTION_SORT_KEY = 0x7FFF5E1;
-constexpr float SELECTION_MARGIN = 6.0f;
-constexpr float SELECTION_CORNER = 6.0f;
-constexpr int SELECTION_CORNER_STEPS = 5;
-constexpr float kSelectionColor[4] = {1.0f, 0.78f, 0.2f, 1.0f};
+constexpr int SELECTION_CORNER_STEPS = 8;
+constexpr float kSelectionColor[4] = {1.0f, 0.55f, 0.1f, 1.0f};
 constexpr float SELECTION_OPACITY = 0.5f;
 constexpr float SELECTION_PULSE = 0.12f;       // opacity swing of the breathing
 constexpr float SELECTION_PULSE_SPEED = 4.0f;  // radians per second
@@ -68,7 +66,7 @@ constexpr float LIFT_EASE_RATE = 10.0f;        // per second
 constexpr uint16_t kPlateSlot = 40;
 
 ScreenItem* gSelectionPlate = nullptr;
-float gSelectionDepth = SELECTION_DEFAULT_DEPTH;
+SelectionStyle gSelectionStyle = SELECTION_DEFAULT_STYLE;
 float gSelectionClock = 0;
 
 ScreenItem* NewItem(uint8_t kind, const Point3D& position, float scale, int32_t sortKey)
@@ -106,12 +104,12 @@ constexpr uint16_t kTextSlot = 100;
 constexpr float kSpiderBlendSpeed = 10.0f;
 
 // A rounded rectangle in the x-y plane facing +z, centred on the origin: a fan around the centre.
-TriMeshData* NewPlateMesh(float width, float height, const float color[4])
+TriMeshData* NewPlateMesh(float width, float height, float corner, const float color[4])
 {
 	constexpr int kOutline = 4 * (SELECTION_CORNER_STEPS + 1);
 	TriMeshData* mesh = TriMesh_New(kOutline, kOutline + 1, 0);
 	const float hw = width * 0.5f, hh = height * 0.5f;
-	const float r = std::fmin(SELECTION_CORNER, std::fmin(hw, hh));
+	const float r = std::fmin(corner, std::fmin(hw, hh));
 	const float cx[4] = {hw - r, -hw + r, -hw + r, hw - r};
 	const float cy[4] = {hh - r, hh - r, -hh + r, -hh + r};
 	mesh->points[0] = {0, 0, 0};
@@ -203,7 +201,7 @@ void CreateItemNode(ScreenItem* item)
 			def.Flags = STATUS_BIT_UNLIT | STATUS_BIT_NOZWRITE | STATUS_BIT_FOGFREE;
 			def.Scale = 1;
 			item->node = MakeNewDisplayGroupObject(&def);
-			TriMeshData* mesh = NewPlateMesh(item->plateWidth, item->plateHeight, item->color);
+			TriMeshData* mesh = NewPlateMesh(item->plateWidth, item->plateHeight, gSelectionStyle.corner, item->color);
 			AttachGeometryToDisplayGroupObject(item->node, 1, &mesh, kAttachGeometry_TransferMeshOwnership);
 			break;
 		}
@@ -396,7 +394,7 @@ void Screen_DeletePickTargets()
 	gNumPickTargets = 0;
 	gMenuFocus = -1;
 	gHoveredPick = NO_PICK;
-	gSelectionDepth = SELECTION_DEFAULT_DEPTH;
+	gSelectionStyle = SELECTION_DEFAULT_STYLE;
 }
 
 void Screen_DeletePickTargetsWithSortKey(int32_t sortKey)
@@ -504,7 +502,12 @@ bool GetHoveredPick()
 //---------------------------------------------------------------------------------------------
 // Selection highlight
 //---------------------------------------------------------------------------------------------
-void Screen_SetSelectionDepth(float depth) { gSelectionDepth = depth; }
+void Screen_SetSelectionStyle(const SelectionStyle& style)
+{
+	gSelectionStyle = style;
+	if (gSelectionPlate)
+		gSelectionPlate->textChanged = true;   // remade in the new shape
+}
 
 void Screen_BindItemToPick(ScreenItem* item, int32_t pickID)
 {
@@ -537,14 +540,14 @@ void Screen_UpdateSelection(float dt)
 		gSelectionPlate->hidden = target == nullptr;
 		if (target)
 		{
-			const float w = target->width + 2 * SELECTION_MARGIN, h = target->height + 2 * SELECTION_MARGIN;
+			const float w = target->width + 2 * gSelectionStyle.margin, h = target->height + 2 * gSelectionStyle.margin;
 			if (w != gSelectionPlate->plateWidth || h != gSelectionPlate->plateHeight)
 			{
 				gSelectionPlate->plateWidth = w;
 				gSelectionPlate->plateHeight = h;
 				gSelectionPlate->textChanged = true;
 			}
-			gSelectionPlate->position = {target->position.x, target->position.y, target->position.z + gSelectionDepth};
+			gSelectionPlate->position = {target->position.x, target->position.y, target->position.z + gSelectionStyle.depth};
 		}
 		gSelectionPlate->opacity =
 			SELECTION_OPACITY + SELECTION_PULSE * std::sin(gSelectionClock * SELECTION_PULSE_SPEED);

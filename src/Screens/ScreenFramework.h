@@ -128,11 +128,18 @@ bool Screen_MoveFocus(int direction);   // +1 next, -1 previous
 bool GetHoveredPick();
 
 // ---- Selection highlight ----
-// The plate drawn behind the selected pick target, in front of the target's plane by the selection depth
-// (negative: behind it). Screens whose targets sit in front of a backdrop move the plate forward;
+// The plate drawn behind the selected pick target: `depth` in front of the target's plane (negative: behind
+// it), `margin` wider than the target on every side, with corners of radius `corner` (half the plate's smaller
+// side or more makes it round). Screens whose targets sit in front of a backdrop move the plate forward;
 // Screen_DeletePickTargets restores the default.
-constexpr float SELECTION_DEFAULT_DEPTH = -2.0f;
-void Screen_SetSelectionDepth(float depth);
+struct SelectionStyle
+{
+	float depth;
+	float margin;
+	float corner;
+};
+constexpr SelectionStyle SELECTION_DEFAULT_STYLE = {-2.0f, 6.0f, 6.0f};
+void Screen_SetSelectionStyle(const SelectionStyle& style);
 // The item lifts while the target with this pick ID is selected.
 void Screen_BindItemToPick(ScreenItem* item, int32_t pickID);
 // The plate's item while one exists (it is made on the first frame with a selection), else null.

@@ -116,8 +116,8 @@ KitModel MenuBackdrop(ModelFile& file)
 		uv.v += 0.5f;
 	}
 	leaf.texture = file.AddTexture(TextureKit::Leaf(128, 610, RGBA{70, 150, 60}));
-	MeshKit::Transform(leaf, Xform::Translate(0, 0, 40));
-	KitMesh stem = Capsule({0, -170, 40}, {0, -230, 40}, 8, 6);
+	// The menu stands the leaf 40 behind the icons' plane, so that no icon (about 30 deep) cuts into it.
+	KitMesh stem = Capsule({0, -170, 0}, {0, -230, 0}, 8, 6);
 	stem.diffuse = Rgb(90, 140, 50);
 	return Model("menu backdrop", {leaf, stem});
 }
