@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <iterator>
 #include <map>
 
 #include "Content.h"
@@ -240,7 +239,8 @@ float Glyph3DWidth(char c, float height)
 KitMesh Glyph3D(char c, float height, float thickness, float weight)
 {
 	constexpr float kGlyphLevelStep = 0.03f;
-	constexpr size_t kMaxGlyphStrokes = 16;
+	// A glyph has at most 15 strokes and 16 joints: no part ever needs more levels than there are parts.
+	constexpr int kMaxGlyphLevels = 32;
 	float unit = height / 6.0f;
 	float radius = unit * 0.45f * weight;
 	auto it = kStrokes.find(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
@@ -267,10 +267,10 @@ KitMesh Glyph3D(char c, float height, float thickness, float weight)
 	auto colour = [](size_t count, int base, auto overlaps) {
 		std::vector<int> level(count, base);
 		for (size_t i = 0; i < count; i++) {
-			bool taken[2 * kMaxGlyphStrokes + 2] = {};
+			bool taken[kMaxGlyphLevels] = {};
 			for (size_t j = 0; j < i; j++)
-				if (overlaps(i, j) && level[j] - base < static_cast<int>(std::size(taken))) taken[level[j] - base] = true;
-			while (level[i] - base + 1 < static_cast<int>(std::size(taken)) && taken[level[i] - base]) level[i]++;
+				if (overlaps(i, j) && level[j] - base < kMaxGlyphLevels) taken[level[j] - base] = true;
+			while (level[i] - base + 1 < kMaxGlyphLevels && taken[level[i] - base]) level[i]++;
 		}
 		return level;
 	};
