@@ -1,9 +1,11 @@
-// The main menu: six pickable icons, a spider that walks to the chosen one, and the help pages.
+// The main menu: six pickable icons, the selected one lifted toward the camera, and a spider that walks to
+// the chosen one.
 #include "Screens/MainMenu.h"
 
 #include "Input/Input.h"
 #include "Persistence/SavedGames.h"
 #include "Screens/FileSelect.h"
+#include "Screens/HelpScreens.h"
 #include "Screens/HighScoreScreen.h"
 #include "Screens/ScreenFramework.h"
 #include "Screens/Settings.h"
@@ -27,6 +29,9 @@ constexpr MainMenuIcon kMainMenuIcons[NUM_MAINMENU_PICKS] = {
 };
 
 constexpr float kIconPickSize = 40.0f;
+// The selection glows as a disc around the icon, just in front of the backdrop leaf (whose face is 37 units
+// behind the icons' plane).
+constexpr SelectionStyle kIconSelection = {-34.0f, 30.0f, 50.0f};
 constexpr float kWalkerSpeed = 40.0f;
 constexpr float kWalkerTurnRate = 1.0f;
 constexpr float kWalkerReach = 20.0f;
@@ -76,10 +81,11 @@ void BuildMainMenuScene(ScreenItem** walkerItem)
 	Screen_LoadSoundBank(SOUND_BANK_MENU);
 
 	Screen_AddModel(1, 1, {0, 0, -40}, 1.0f, 0);   // the backdrop behind the icons
+	Screen_SetSelectionStyle(kIconSelection);
 	for (int pick = 0; pick < NUM_MAINMENU_PICKS; pick++)
 	{
 		const MainMenuIcon& icon = kMainMenuIcons[pick];
-		Screen_AddModel(1, icon.modelType, {icon.x, icon.y, 0}, 1.0f, 0);
+		Screen_BindItemToPick(Screen_AddModel(1, icon.modelType, {icon.x, icon.y, 0}, 1.0f, 0), pick);
 		Screen_NewPickQuad({icon.x, icon.y, 0}, kIconPickSize, kIconPickSize, pick);
 	}
 	ScreenItem* walker = Screen_AddSkeleton(SKELETON_TYPE_SPIDER, kSpiderAnimIdle, {0, -40, 7}, 0.2f, 0);
@@ -245,110 +251,4 @@ bool RunMainMenu()
 				break;
 		}
 	}
-}
-
-//---------------------------------------------------------------------------------------------
-// RunHelpScreens
-//---------------------------------------------------------------------------------------------
-namespace {
-
-constexpr int32_t kHelpPageSortKey = 1337;
-constexpr float kHelpTitleScale = 0.4f;
-constexpr float kHelpTextScale = 0.22f;
-constexpr float kHelpRowSpacing = 16.0f;
-constexpr float kHelpKeyColor[4] = {1.0f, 0.8f, 0.3f, 1.0f};
-constexpr float kHelpNoteColor[4] = {0.6f, 0.8f, 1.0f, 1.0f};
-
-struct HelpRow
-{
-	const char* left;
-	const char* right;
-};
-
-constexpr HelpRow kKeyboardHelp[] = {
-	{"Shift (when using mouse)", "Auto-Walk"},
-	{"Arrows", "or     Mouse"}, {"", "Walk/Roll"},
-	{"Ctrl", "or     Left click"}, {"", "Kick/Boost"},
-	{"Alt", "or     Right click"}, {"", "Jump"},
-	{"Space", "or     Middle click"}, {"", "Morph"},
-	{"Tab", "Buddy Bug"},
-	{"< / >", "Turn Camera"},
-	{"1 / 2", "Zoom in/out"},
-	{"ESC", "Pause"},
-};
-
-constexpr const char* kGamepadLabels[] = {"Kick", "Buddy Bug", "Morph", "Jump/Boost", "Camera", "Walk/Roll",
-	"Zoom in", "Zoom out"};
-
-constexpr HelpRow kCredits[] = {
-	{"Designed & Developed by", "The Verdil Team"},
-	{"Programming", "The Verdil Team"},
-	{"Art Direction", "The Verdil Team"},
-	{"Musical Direction", "The Verdil Team"},
-	{"Enhanced Update", "The Verdil Team"},
-};
-
-void MakeHelpPage(int page)
-{
-	Screen_DeleteItemsWithSortKey(kHelpPageSortKey);
-	const int32_t k = kHelpPageSortKey;
-	if (page == 0)
-	{
-		Screen_AddText("Mouse & Keyboard Controls", {0, 110, 0}, kHelpTitleScale, kWhite, k);
-		float y = 85;
-		for (const HelpRow& row : kKeyboardHelp)
-		{
-			Screen_AddText(row.left, {-70, y, 0}, kHelpTextScale, kHelpKeyColor, k);
-			Screen_AddText(row.right, {70, y, 0}, kHelpTextScale, kWhite, k);
-			y -= kHelpRowSpacing * 0.8f;
-		}
-		Screen_AddText("We strongly recommend using the mouse and the shift key for motion.", {0, -100, 0},
-			kHelpTextScale * 0.8f, kHelpNoteColor, k);
-		Screen_AddText("This combo gives you the most accurate control over the player.", {0, -112, 0},
-			kHelpTextScale * 0.8f, kHelpNoteColor, k);
-	}
-	else if (page == 1)
-	{
-		Screen_AddText("Gamepad Controls", {0, 110, 0}, kHelpTitleScale, kWhite, k);
-		Screen_AddModel(1, 4, {0, 0, 0}, 1.0f, k);   // the pad picture
-		for (int i = 0; i < 8; i++)
-		{
-			const float x = i < 4 ? -110.0f : 110.0f;
-			const float y = 50.0f - kHelpRowSpacing * 2.0f * float(i % 4);
-			Screen_AddText(kGamepadLabels[i], {x, y, 0}, kHelpTextScale, kWhite, k);
-		}
-	}
-	else
-	{
-		Screen_AddText("Credits", {0, 110, 0}, kHelpTitleScale, kWhite, k);
-		float y = 80;
-		for (const HelpRow& row : kCredits)
-		{
-			Screen_AddText(row.left, {0, y, 0}, kHelpTextScale, kHelpKeyColor, k);
-			Screen_AddText(row.right, {0, y - kHelpRowSpacing, 0}, kHelpTextScale, kWhite, k);
-			y -= kHelpRowSpacing * 2.5f;
-		}
-		Screen_AddText("www.verdil-game.example", {0, -115, 0}, kHelpTextScale, kHelpNoteColor, k);
-	}
-}
-
-}  // namespace
-
-void RunHelpScreens()
-{
-	MakeScreenBackground(1);
-	Screen_HideCursor();
-	for (int page = 0; page < 3; page++)
-	{
-		MakeHelpPage(page);
-		ClearAllInputs();
-		for (;;)
-		{
-			Screen_BeginFrame();
-			Screen_EndFrame();
-			if (UserWantsToLeave())
-				break;
-		}
-	}
-	ScreenCleanup();
 }

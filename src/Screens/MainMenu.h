@@ -1,4 +1,4 @@
-// The main menu, its idle return to the title, and the help and credits pages.
+// The main menu and its idle return to the title (the help pages it opens are in HelpScreens.h).
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,6 @@ constexpr float MAINMENU_IDLE_SECONDS = 20.0f;
 
 // True when the menu stood idle (back to the title); false when a game is to be played.
 bool RunMainMenu();
-void RunHelpScreens();
 
 // The menu walker's step toward an icon in the menu plane: turns the heading (radians, 0 along +x)
 // toward the target by at most turnRate * dt and moves speed * dt along it. True once within reach.

@@ -12,6 +12,7 @@
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "System/PendingSubsystems.h"
+#include "Terrain/SuperTiles.h"
 
 #include <SDL.h>
 

@@ -8,6 +8,7 @@
 #include "Objects/ObjectNodes.h"
 #include "QD3D/ModelGroups.h"
 #include "QD3D/TextMesh.h"
+#include "QD3D/TriMesh.h"
 #include "QD3D/View.h"
 #include "Skeleton/SkeletonAnim.h"
 #include "Skeleton/SkeletonFile.h"
@@ -48,6 +49,26 @@ constexpr float SPIDER_HOVER_ANIM_SPEED = 1.25f;
 constexpr int32_t DECORATION_SORT_KEY = 999;
 constexpr float DECORATION_TURN_SPEED = 0.03f;
 
+// The selection plate: a warm translucent panel a little larger than the target, breathing slowly, drawn
+// without depth writes so that whatever stands in front of it shows whole.
+constexpr int32_t SELECTION_SORT_KEY = 0x7FFF5E1;
+constexpr int SELECTION_CORNER_STEPS = 8;
+constexpr float kSelectionColor[4] = {1.0f, 0.55f, 0.1f, 1.0f};
+constexpr float SELECTION_OPACITY = 0.5f;
+constexpr float SELECTION_PULSE = 0.12f;       // opacity swing of the breathing
+constexpr float SELECTION_PULSE_SPEED = 4.0f;  // radians per second
+// Items bound to the selected target: how far they come forward, how much they grow and sway.
+constexpr float LIFT_DISTANCE = 24.0f;
+constexpr float LIFT_GROWTH = 0.3f;
+constexpr float LIFT_SWAY = 0.3f;              // radians of heading
+constexpr float LIFT_SWAY_SPEED = 3.0f;
+constexpr float LIFT_EASE_RATE = 10.0f;        // per second
+constexpr uint16_t kPlateSlot = 40;
+
+ScreenItem* gSelectionPlate = nullptr;
+SelectionStyle gSelectionStyle = SELECTION_DEFAULT_STYLE;
+float gSelectionClock = 0;
+
 ScreenItem* NewItem(uint8_t kind, const Point3D& position, float scale, int32_t sortKey)
 {
 	for (ScreenItem& item : gScreenItems)
@@ -62,6 +83,8 @@ ScreenItem* NewItem(uint8_t kind, const Point3D& position, float scale, int32_t 
 		item.opacity = 1.0f;
 		item.sortKey = sortKey;
 		item.animSpeed = 1.0f;
+		item.selectPick = NO_PICK;
+		item.align = kTextMeshAlignCenter;
 		for (float& c : item.color)
 			c = 1.0f;
 		return &item;
@@ -79,6 +102,35 @@ ScreenItem* gDecoration = nullptr;
 constexpr uint16_t kModelSlot = 50;
 constexpr uint16_t kTextSlot = 100;
 constexpr float kSpiderBlendSpeed = 10.0f;
+
+// A rounded rectangle in the x-y plane facing +z, centred on the origin: a fan around the centre.
+TriMeshData* NewPlateMesh(float width, float height, float corner, const float color[4])
+{
+	constexpr int kOutline = 4 * (SELECTION_CORNER_STEPS + 1);
+	TriMeshData* mesh = TriMesh_New(kOutline, kOutline + 1, 0);
+	const float hw = width * 0.5f, hh = height * 0.5f;
+	const float r = std::fmin(corner, std::fmin(hw, hh));
+	const float cx[4] = {hw - r, -hw + r, -hw + r, hw - r};
+	const float cy[4] = {hh - r, hh - r, -hh + r, -hh + r};
+	mesh->points[0] = {0, 0, 0};
+	int n = 1;
+	for (int corner = 0; corner < 4; corner++)
+		for (int step = 0; step <= SELECTION_CORNER_STEPS; step++)
+		{
+			const float a = (float(corner) + float(step) / float(SELECTION_CORNER_STEPS)) * float(M_PI) * 0.5f;
+			mesh->points[n++] = {cx[corner] + r * std::cos(a), cy[corner] + r * std::sin(a), 0};
+		}
+	for (int i = 0; i < kOutline; i++)
+	{
+		mesh->triangles[3 * i + 0] = 0;
+		mesh->triangles[3 * i + 1] = uint32_t(1 + i);
+		mesh->triangles[3 * i + 2] = uint32_t(1 + (i + 1) % kOutline);
+	}
+	for (int i = 0; i < 4; i++)
+		mesh->diffuseColor[i] = color[i];
+	Q3BoundingBox_SetFromPoints3D(&mesh->bounds, mesh->points, mesh->numPoints, sizeof(Point3D));
+	return mesh;
+}
 
 // Makes the renderer's object for an item. Items whose model or creature isn't loaded show nothing.
 void CreateItemNode(ScreenItem* item)
@@ -102,7 +154,7 @@ void CreateItemNode(ScreenItem* item)
 			style.slot = kTextSlot;
 			style.position = item->position;
 			style.scale = item->scale;
-			style.align = kTextMeshAlignCenter;
+			style.align = item->align;
 			for (int i = 0; i < 4; i++)
 				style.color[i] = item->color[i];
 			item->node = TextMesh_Create(&style, item->text);
@@ -140,6 +192,20 @@ void CreateItemNode(ScreenItem* item)
 			break;
 		}
 
+		case kScreenItem_Plate:
+		{
+			NewObjectParams def = {};
+			def.ModelGroup = 0xFF;
+			def.Coord = item->position;
+			def.Slot = kPlateSlot;
+			def.Flags = STATUS_BIT_UNLIT | STATUS_BIT_NOZWRITE | STATUS_BIT_FOGFREE;
+			def.Scale = 1;
+			item->node = MakeNewDisplayGroupObject(&def);
+			TriMeshData* mesh = NewPlateMesh(item->plateWidth, item->plateHeight, gSelectionStyle.corner, item->color);
+			AttachGeometryToDisplayGroupObject(item->node, 1, &mesh, kAttachGeometry_TransferMeshOwnership);
+			break;
+		}
+
 		default:
 			break;
 	}
@@ -154,9 +220,12 @@ void DeleteItemNode(ScreenItem* item)
 
 void PlaceNode(ObjNode* node, const ScreenItem& item, float zOffset)
 {
-	node->Position = {item.position.x, item.position.y, item.position.z + zOffset};
-	node->Rotation.y = item.heading;
-	node->Scale = {item.scale, item.scale, item.scale};
+	const float lift = item.lift;
+	const float sway = lift * LIFT_SWAY * std::sin(gSelectionClock * LIFT_SWAY_SPEED);
+	const float scale = item.kind == kScreenItem_Plate ? 1.0f : item.scale * (1.0f + LIFT_GROWTH * lift);
+	node->Position = {item.position.x, item.position.y, item.position.z + zOffset + LIFT_DISTANCE * lift};
+	node->Rotation.y = item.heading + sway;
+	node->Scale = {scale, scale, scale};
 	if (item.hidden)
 		node->StatusBits |= STATUS_BIT_HIDDEN;
 	else
@@ -176,7 +245,7 @@ void SyncScreenItems()
 		bool remake = item.textChanged;
 		for (int i = 0; i < 4; i++)
 			remake |= item.shownColor[i] != item.color[i];
-		if (remake || (!item.node && item.kind == kScreenItem_Text))
+		if (remake || (!item.node && (item.kind == kScreenItem_Text || item.kind == kScreenItem_Plate)))
 		{
 			DeleteItemNode(&item);
 			CreateItemNode(&item);
@@ -244,12 +313,30 @@ void Screen_SetText(ScreenItem* item, const char* text)
 	}
 }
 
+void Screen_SetTextAlign(ScreenItem* item, int align)
+{
+	if (!item || !item->used || item->align == align)
+		return;
+	item->align = int8_t(align);
+	item->textChanged = true;
+}
+
+float Screen_TextWidth(const char* text, float scale)
+{
+	float width = 0;
+	for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text ? text : ""); *c; c++)
+		width += gFontGlyphs[*c].xAdvance;
+	return width * scale;
+}
+
 void Screen_DeleteItem(ScreenItem* item)
 {
 	if (!item)
 		return;
 	if (item == gDecoration)
 		gDecoration = nullptr;
+	if (item == gSelectionPlate)
+		gSelectionPlate = nullptr;
 	DeleteItemNode(item);
 	item->used = false;
 }
@@ -267,6 +354,7 @@ void Screen_DeleteAllItems()
 		if (item.used)
 			Screen_DeleteItem(&item);
 	gDecoration = nullptr;
+	gSelectionPlate = nullptr;
 }
 
 int Screen_CountItems()
@@ -306,6 +394,7 @@ void Screen_DeletePickTargets()
 	gNumPickTargets = 0;
 	gMenuFocus = -1;
 	gHoveredPick = NO_PICK;
+	gSelectionStyle = SELECTION_DEFAULT_STYLE;
 }
 
 void Screen_DeletePickTargetsWithSortKey(int32_t sortKey)
@@ -410,6 +499,70 @@ bool GetHoveredPick()
 	return moved;
 }
 
+//---------------------------------------------------------------------------------------------
+// Selection highlight
+//---------------------------------------------------------------------------------------------
+void Screen_SetSelectionStyle(const SelectionStyle& style)
+{
+	gSelectionStyle = style;
+	if (gSelectionPlate)
+		gSelectionPlate->textChanged = true;   // remade in the new shape
+}
+
+void Screen_BindItemToPick(ScreenItem* item, int32_t pickID)
+{
+	if (item)
+		item->selectPick = pickID;
+}
+
+const ScreenItem* Screen_GetSelectionPlate() { return gSelectionPlate; }
+
+void Screen_UpdateSelection(float dt)
+{
+	gSelectionClock += dt;
+	if (gSelectionClock > 1000.0f)
+		gSelectionClock -= 1000.0f;
+
+	const PickTarget* target = nullptr;
+	for (int i = 0; i < gNumPickTargets && gHoveredPick != NO_PICK; i++)
+		if (gPickTargets[i].pickID == gHoveredPick)
+			target = &gPickTargets[i];
+
+	if (target && !gSelectionPlate)
+	{
+		gSelectionPlate = NewItem(kScreenItem_Plate, target->position, 1.0f, SELECTION_SORT_KEY);
+		for (int i = 0; i < 4; i++)
+			gSelectionPlate->color[i] = kSelectionColor[i];
+		gSelectionPlate->textChanged = true;   // made by the next sync, at the target's size
+	}
+	if (gSelectionPlate)
+	{
+		gSelectionPlate->hidden = target == nullptr;
+		if (target)
+		{
+			const float w = target->width + 2 * gSelectionStyle.margin, h = target->height + 2 * gSelectionStyle.margin;
+			if (w != gSelectionPlate->plateWidth || h != gSelectionPlate->plateHeight)
+			{
+				gSelectionPlate->plateWidth = w;
+				gSelectionPlate->plateHeight = h;
+				gSelectionPlate->textChanged = true;
+			}
+			gSelectionPlate->position = {target->position.x, target->position.y, target->position.z + gSelectionStyle.depth};
+		}
+		gSelectionPlate->opacity =
+			SELECTION_OPACITY + SELECTION_PULSE * std::sin(gSelectionClock * SELECTION_PULSE_SPEED);
+	}
+
+	const float ease = std::fmin(1.0f, LIFT_EASE_RATE * dt);
+	for (ScreenItem& item : gScreenItems)
+	{
+		if (!item.used || item.selectPick == NO_PICK)
+			continue;
+		const float goal = target && item.selectPick == gHoveredPick ? 1.0f : 0.0f;
+		item.lift += (goal - item.lift) * ease;
+	}
+}
+
 bool Screen_ChosePick()
 {
 	const bool keyConfirm = GetNewKeyState(kKey_MenuConfirm) || GetNewKeyState(kKey_MenuPadConfirm);
@@ -442,6 +595,7 @@ float Screen_BeginFrame()
 
 void Screen_EndFrame()
 {
+	Screen_UpdateSelection(gFrameStep);
 	SyncScreenItems();
 	QD3D_DrawScene(gScreenView, DrawAllObjects);
 	UpdateFrameTiming();

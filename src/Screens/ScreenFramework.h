@@ -1,10 +1,12 @@
 // The screen framework shared by every menu and transition screen: the screen's scene (a table of the
 // texts, models and creatures it shows), its pick targets with mouse, keyboard and controller
-// selection (gHoveredPick), the frame loop, the shared menu background, spider buttons and tweens.
+// selection (gHoveredPick), the selection highlight, the frame loop, the shared menu background, spider
+// buttons and tweens.
 //
 // Invariants: at most MAX_SCREEN_ITEMS scene items and MAX_PICK_TARGETS pick targets exist; pick
 // targets keep the order in which they were made, which is also the keyboard order; gMenuFocus is -1
-// or the index of a live pick target.
+// or the index of a live pick target. Every frame drawn while gHoveredPick names a live pick target
+// shows the selection plate behind that target; no plate is shown otherwise.
 #pragma once
 
 #include "Audio/Sound.h"
@@ -27,6 +29,7 @@ enum ScreenItemKind : uint8_t
 	kScreenItem_Text = 0,
 	kScreenItem_Model,      // a model of a model group
 	kScreenItem_Skeleton,   // a creature of a skeleton type
+	kScreenItem_Plate,      // a flat rounded panel, plateWidth x plateHeight (the selection highlight)
 };
 
 struct ScreenItem
@@ -45,6 +48,13 @@ struct ScreenItem
 	float animSpeed;
 	int32_t intVar;         // a pick ID kept by buttons
 	char text[SCREEN_TEXT_LENGTH];
+	int8_t align;           // texts: kTextMeshAlign*
+	float plateWidth;
+	float plateHeight;
+	// Items bound to a pick target lift toward the camera, grow and sway while it is selected; lift
+	// eases between 0 (resting) and 1 (selected).
+	int32_t selectPick;
+	float lift;
 
 	// The renderer's object that shows the item (null while none could be made), and what it shows.
 	ObjNode* node;
@@ -76,6 +86,10 @@ ScreenItem* Screen_AddText(const char* text, const Point3D& position, float scal
 ScreenItem* Screen_AddModel(int group, int type, const Point3D& position, float scale, int32_t sortKey);
 ScreenItem* Screen_AddSkeleton(int skeletonType, int anim, const Point3D& position, float scale, int32_t sortKey);
 void Screen_SetText(ScreenItem* item, const char* text);
+// Texts are centred on their position unless aligned otherwise (kTextMeshAlignLeft, ...Right).
+void Screen_SetTextAlign(ScreenItem* item, int align);
+// The width of a text at a scale, in the units of the screen's scene (0 while no font is loaded).
+float Screen_TextWidth(const char* text, float scale);
 void Screen_DeleteItem(ScreenItem* item);
 void Screen_DeleteItemsWithSortKey(int32_t sortKey);
 void Screen_DeleteAllItems();
@@ -112,6 +126,27 @@ bool Screen_MoveFocus(int direction);   // +1 next, -1 previous
 // Reads the cursor and the menu keys and sets gHoveredPick: the keyboard focus until the cursor moves
 // again, else what lies under the cursor. Returns true when the player moved the cursor or the focus.
 bool GetHoveredPick();
+
+// ---- Selection highlight ----
+// The plate drawn behind the selected pick target: `depth` in front of the target's plane (negative: behind
+// it), `margin` wider than the target on every side, with corners of radius `corner` (half the plate's smaller
+// side or more makes it round). Screens whose targets sit in front of a backdrop move the plate forward;
+// Screen_DeletePickTargets restores the default.
+struct SelectionStyle
+{
+	float depth;
+	float margin;
+	float corner;
+};
+constexpr SelectionStyle SELECTION_DEFAULT_STYLE = {-2.0f, 6.0f, 6.0f};
+void Screen_SetSelectionStyle(const SelectionStyle& style);
+// The item lifts while the target with this pick ID is selected.
+void Screen_BindItemToPick(ScreenItem* item, int32_t pickID);
+// The plate's item while one exists (it is made on the first frame with a selection), else null.
+const ScreenItem* Screen_GetSelectionPlate();
+// Places the plate on the selected target and eases bound items; Screen_EndFrame does this before every
+// draw, and tests call it to see the picture a frame would show.
+void Screen_UpdateSelection(float dt);
 
 // The player chose the hovered pick: a new click, or the confirm keys of the keyboard or pad while a
 // target has the focus.

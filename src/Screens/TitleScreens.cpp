@@ -20,6 +20,9 @@ constexpr float kLogoFadeOutSeconds = 0.5f;
 
 }  // namespace
 
+// The game was first released this year, and this version is of the same year.
+const char kVersionCreditLine[] = "First released 2026. This version 2026. Verdil is a trademark of its makers.";
+
 //---------------------------------------------------------------------------------------------
 // RunVersionScreen
 //---------------------------------------------------------------------------------------------
@@ -30,8 +33,7 @@ void RunVersionScreen()
 	Screen_AddText(kGameWindowTitle, {0, 30, 0}, kVersionScale, kVersionColor, 0);
 	Screen_AddText("www.verdil-game.example", {0, 5, 0}, kAddressScale, kWhite, 0);
 	Screen_AddText("github.com/verdil-game", {0, 5 - kAddressSpacing, 0}, kAddressScale, kWhite, 0);
-	Screen_AddText("First released 1999. This version 2026. Verdil is a trademark of its makers.", {0, -100, 0},
-		kAddressScale * 2.0f / 3.0f, kGrey, 0);
+	Screen_AddText(kVersionCreditLine, {0, -100, 0}, kAddressScale * 2.0f / 3.0f, kGrey, 0);
 
 	Screen_TraceReady("version");
 	GetNewClick();

@@ -386,30 +386,6 @@ std::pair<int, int> GameProcess::WindowSize()
 	return {attributes.width, attributes.height};
 }
 
-std::vector<uint8_t> GameProcess::Screenshot(int* width, int* height)
-{
-	*width = *height = 0;
-	const auto [w, h] = WindowSize();
-	if (w <= 0 || h <= 0)
-		return {};
-	XImage* image = XGetImage(AsDisplay(mDisplay), mWindow, 0, 0, w, h, AllPlanes, ZPixmap);
-	if (!image)
-		return {};
-	std::vector<uint8_t> rgb((size_t) w * h * 3);
-	for (int y = 0; y < h; y++)
-		for (int x = 0; x < w; x++) {
-			const unsigned long p = XGetPixel(image, x, y);
-			uint8_t* out = &rgb[((size_t) y * w + x) * 3];
-			out[0] = uint8_t((p & image->red_mask) >> __builtin_ctzl(image->red_mask));
-			out[1] = uint8_t((p & image->green_mask) >> __builtin_ctzl(image->green_mask));
-			out[2] = uint8_t((p & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
-		}
-	XDestroyImage(image);
-	*width = w;
-	*height = h;
-	return rgb;
-}
-
 WindowGeometry GameProcess::Geometry()
 {
 	if (!mDisplay || !mWindow)
@@ -450,6 +426,46 @@ bool GameProcess::WaitForSize(int width, int height, std::chrono::milliseconds t
 {
 	return WaitForGeometryThat(
 		[&](const WindowGeometry& geometry) { return geometry.width == width && geometry.height == height; }, timeout);
+}
+
+Screenshot GameProcess::CaptureWindow()
+{
+	Screenshot shot;
+	if (!mDisplay || !mWindow)
+		return shot;
+	Display* display = AsDisplay(mDisplay);
+	XSync(display, False);
+	XWindowAttributes attributes;
+	if (!XGetWindowAttributes(display, mWindow, &attributes) || attributes.width <= 0 || attributes.height <= 0)
+		return shot;
+	XImage* image = XGetImage(display, mWindow, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+		AllPlanes, ZPixmap);
+	if (!image)
+		return shot;
+	// Each mask picks one colour channel of a pixel; its lowest set bit is where the channel starts.
+	auto channel = [](unsigned long pixel, unsigned long mask) {
+		if (!mask)
+			return uint8_t(0);
+		int shift = 0;
+		while (!((mask >> shift) & 1))
+			shift++;
+		const unsigned long max = mask >> shift;
+		return uint8_t(((pixel & mask) >> shift) * 255 / max);
+	};
+	shot.width = attributes.width;
+	shot.height = attributes.height;
+	shot.rgb.resize(size_t(shot.width) * size_t(shot.height) * 3);
+	for (int y = 0; y < shot.height; y++)
+		for (int x = 0; x < shot.width; x++)
+		{
+			const unsigned long pixel = XGetPixel(image, x, y);
+			uint8_t* out = &shot.rgb[(size_t(y) * size_t(shot.width) + size_t(x)) * 3];
+			out[0] = channel(pixel, image->red_mask);
+			out[1] = channel(pixel, image->green_mask);
+			out[2] = channel(pixel, image->blue_mask);
+		}
+	XDestroyImage(image);
+	return shot;
 }
 
 void GameProcess::CloseWindow()

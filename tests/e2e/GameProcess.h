@@ -53,6 +53,14 @@ bool HaveDisplay();
 // The size of the test display's default screen ((0, 0) without a display).
 std::pair<int, int> ScreenSize();
 
+// The pixels of a window, 8-bit RGB, rows from the top.
+struct Screenshot
+{
+	int width = 0;
+	int height = 0;
+	std::vector<uint8_t> rgb;
+};
+
 class GameProcess
 {
 public:
@@ -80,9 +88,6 @@ public:
 	// The size of the window found by WaitForWindow, in pixels ((0, 0) when there is none).
 	std::pair<int, int> WindowSize();
 
-	// The window's current contents as 8-bit RGB rows, top to bottom; empty when there is no window.
-	std::vector<uint8_t> Screenshot(int* width, int* height);
-
 	// Where the window found by WaitForWindow is on the screen (all zero when there is none). With a
 	// window manager this is the game's own window inside the manager's frame, so a window that covers
 	// the screen is at (0, 0) with the screen's size and shows no frame.
@@ -92,6 +97,9 @@ public:
 	// put it; false on timeout or exit.
 	bool WaitForGeometry(const WindowGeometry& wanted, std::chrono::milliseconds timeout = 10s);
 	bool WaitForSize(int width, int height, std::chrono::milliseconds timeout = 10s);
+
+	// What the window found by WaitForWindow shows now (empty when there is none).
+	Screenshot CaptureWindow();
 
 	// Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
 	void CloseWindow();

@@ -40,11 +40,11 @@ const LevelCase kLevels[] = {
 	{"0", "Ant King", "AntKing.ter", "STATS tiles: 64/64\n"},
 };
 
-// Windowed prefs, high detail, everything else at its default.
+// Windowed prefs, everything else at its default.
 std::string PrefsFile()
 {
 	std::string prefs = "NewVerdilPrefs05";
-	const char body[9] = {0, 0, 0, 0, 5, 1, 0, 0, 0};
+	const char body[9] = {0, 0, 0, 0, 2, 1, 0, 0, 0};
 	prefs.append(body, 9);
 	return prefs;
 }
@@ -98,9 +98,12 @@ TEST_P(LevelTerrain, LoadsCleanlyWithAFullWindowOfLitTexturedGround)
 	GameProcess game(options);
 	ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
 
-	// The key is read while the game starts: hold it until the level's intro is announced.
+	// The key is read once the version screen is left: hold it from there until the level's intro.
+	ASSERT_TRUE(game.WaitForOutput("SCREEN 1 version", 60s)) << game.Describe();
 	game.KeyDown(level.key);
-	const bool intro = game.WaitForOutput("SCREEN ", 60s);
+	std::this_thread::sleep_for(700ms);
+	game.PressKey("Return", 250ms);
+	const bool intro = game.WaitForOutput("level-intro", 60s);
 	game.KeyUp(level.key);
 	ASSERT_TRUE(intro) << game.Describe();
 
@@ -108,9 +111,10 @@ TEST_P(LevelTerrain, LoadsCleanlyWithAFullWindowOfLitTexturedGround)
 	std::this_thread::sleep_for(2s);   // the fade-in
 	ASSERT_TRUE(game.IsRunning()) << game.Describe();
 
-	int width = 0, height = 0;
-	const std::vector<uint8_t> shot = game.Screenshot(&width, &height);
-	ASSERT_FALSE(shot.empty());
+	const Screenshot screen = game.CaptureWindow();
+	ASSERT_FALSE(screen.rgb.empty());
+	const std::vector<uint8_t>& shot = screen.rgb;
+	const int width = screen.width, height = screen.height;
 	// The lower middle of the window looks at the ground just ahead of the start point.
 	const RegionStats ground = Measure(shot, width, width / 4, height * 11 / 20, width * 3 / 4, height * 17 / 20);
 	EXPECT_GE(ground.distinctColours, 24u) << level.name << ": the ground looks like a flat colour";

@@ -91,10 +91,11 @@ KitMesh Gear(float radius, float thickness, int teeth);
 KitMesh Star(float radius, float thickness, int points);
 KitMesh Heart(float size, float thickness);
 // Stroke letters and digits ('A'..'Z', '0'..'9', '!', '?'), cap height `height`, standing in x-y, thickness along z.
-KitMesh Glyph3D(char c, float height, float thickness);
+// `weight` scales the strokes' width (1: the normal face; heavier for an outline behind it).
+KitMesh Glyph3D(char c, float height, float thickness, float weight = 1.0f);
 float Glyph3DWidth(char c, float height);
 // A word as one mesh, centred on x = 0, baseline at y = 0.
-KitMesh Word3D(const std::string& word, float height, float thickness, float spacing = 0.25f);
+KitMesh Word3D(const std::string& word, float height, float thickness, float spacing = 0.25f, float weight = 1.0f);
 KitMesh DoorPanel(float width, float height, float thickness);  // hinge at the origin, extends along +x
 KitMesh Flower(float radius, int petals, Color petal, Color center);
 KitMesh BugBody(float length, Color shell, Color spots);  // a round beetle shell, front toward -z

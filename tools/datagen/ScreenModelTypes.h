@@ -43,7 +43,25 @@ enum BonusScreen {
 	kBonus_CounterA = 15,      // counter-A icon (tally rows)
 	kBonus_CounterB = 16,      // counter-B icon; also the settings level-bar pip
 	kBonus_CounterC = 17,      // counter-C icon
+	kBonus_Gamepad = 18,       // the game pad of the "Gamepad Controls" help page
 	kBonus_Count
+};
+
+// The game pad's meshes, one per control, built facing +z (the menu camera) in these units: the help page
+// places each label by the centre of its control (listed beside each mesh).
+enum GamepadMesh {
+	kPad_Body = 0,
+	kPad_LeftStick,      // (-62, 10)
+	kPad_RightStick,     // (30, -14)
+	kPad_DPad,           // (-30, -14)
+	kPad_ButtonA,        // (62, -8)  south
+	kPad_ButtonB,        // (78, 8)   east
+	kPad_ButtonX,        // (46, 8)   west
+	kPad_ButtonY,        // (62, 24)  north
+	kPad_LeftShoulder,   // (-66, 54)
+	kPad_RightShoulder,  // (66, 54)
+	kPad_Start,          // (0, 16)
+	kPad_MeshCount
 };
 
 // ":Models:LevelIntro.3dmf".

@@ -32,6 +32,13 @@ KitMesh Painted(KitMesh m, Color c)
 	return m;
 }
 
+// The rim behind a letter is the same glyph with heavier strokes, a little behind and shifted down and to the
+// right by less than it is heavier: every side face of the rim then lies outside the letter's side faces,
+// never in one plane with them, whatever the strokes' directions. (Strokes are height / 6 * 0.9 wide.)
+constexpr float kRimWeight = 1.55f;
+constexpr float kRimShiftX = 0.0167f;   // of the height; the shift stays below (kRimWeight - 1) * 0.45 / 6 * cos 18°
+constexpr float kRimShiftY = -0.0183f;
+
 // A letter or digit as a model: the glyph centred on x, standing on y = 0, with a darker rim behind it.
 KitModel LetterModel(char c, float height, Color face, Color back)
 {
@@ -39,8 +46,8 @@ KitModel LetterModel(char c, float height, Color face, Color back)
 	float w = Glyph3DWidth(c, height);
 	MeshKit::Transform(front, Xform::Translate(-w / 2, 0, 0));
 	front.diffuse = face;
-	KitMesh shadow = Glyph3D(c, height, height * 0.1f);
-	MeshKit::Transform(shadow, Xform::Translate(-w / 2 + height * 0.03f, -height * 0.03f, -height * 0.14f));
+	KitMesh shadow = Glyph3D(c, height, height * 0.1f, kRimWeight);
+	MeshKit::Transform(shadow, Xform::Translate(-w / 2 + height * kRimShiftX, height * kRimShiftY, -height * 0.14f));
 	shadow.diffuse = back;
 	return Model(std::string("letter ") + c, {front, shadow});
 }
@@ -49,8 +56,8 @@ KitModel WordModel(const std::string& word, float height, Color face, Color back
 {
 	KitMesh front = Word3D(word, height, height * 0.2f);
 	front.diffuse = face;
-	KitMesh shadow = Word3D(word, height, height * 0.1f);
-	MeshKit::Transform(shadow, Xform::Translate(height * 0.03f, -height * 0.03f, -height * 0.13f));
+	KitMesh shadow = Word3D(word, height, height * 0.1f, 0.25f, kRimWeight);
+	MeshKit::Transform(shadow, Xform::Translate(height * kRimShiftX, height * kRimShiftY, -height * 0.13f));
 	shadow.diffuse = back;
 	return Model(word, {front, shadow});
 }
@@ -109,8 +116,8 @@ KitModel MenuBackdrop(ModelFile& file)
 		uv.v += 0.5f;
 	}
 	leaf.texture = file.AddTexture(TextureKit::Leaf(128, 610, RGBA{70, 150, 60}));
-	MeshKit::Transform(leaf, Xform::Translate(0, 0, 40));
-	KitMesh stem = Capsule({0, -170, 40}, {0, -230, 40}, 8, 6);
+	// The menu stands the leaf 40 behind the icons' plane, so that no icon (about 30 deep) cuts into it.
+	KitMesh stem = Capsule({0, -170, 0}, {0, -230, 0}, 8, 6);
 	stem.diffuse = Rgb(90, 140, 50);
 	return Model("menu backdrop", {leaf, stem});
 }
@@ -162,7 +169,7 @@ KitModel RestoreIcon()
 	// A floppy disk.
 	KitMesh body = Box({-28, -28, -4}, {28, 28, 4});
 	body.diffuse = Rgb(60, 70, 90);
-	KitMesh shutter = Box({-14, 12, -5}, {14, 28, -3});
+	KitMesh shutter = Box({-14, 12, -5}, {14, 27.5f, -3});   // below the disk's top edge: no shared top face
 	shutter.diffuse = Rgb(200, 200, 210);
 	KitMesh label = Box({-20, -24, -5}, {20, 4, -3});
 	label.diffuse = Rgb(245, 240, 220);
@@ -176,8 +183,9 @@ KitModel SettingsIcon()
 {
 	KitMesh gear = Gear(30, 10, 10);
 	gear.diffuse = Rgb(180, 185, 200);
-	KitMesh hub = Cylinder(8, 14, 12, true);
-	MeshKit::Transform(hub, Xform::RotateX(kPi / 2).Then(Xform::Translate(0, 0, -7)));
+	// The red cap stands out of the gear's own hub (14 deep) on both sides: caps in one plane would flicker.
+	KitMesh hub = Cylinder(8, 18, 12, true);
+	MeshKit::Transform(hub, Xform::RotateX(kPi / 2).Then(Xform::Translate(0, 0, -9)));
 	hub.diffuse = Rgb(220, 60, 50);
 	return Model("settings icon", {gear, hub});
 }
@@ -230,7 +238,8 @@ KitModel Sunburst()
 	// The decoration turns slowly behind menus at scale 30: rays around a disc, 20 across.
 	KitMesh rays;
 	for (int i = 0; i < 16; i++) {
-		KitMesh r = MeshKit::Extrude({{0, -0.6f}, {10, 0}, {0, 0.6f}}, 0.2f);
+		// Rays start under the disc, where they are already clear of each other.
+		KitMesh r = MeshKit::Extrude({{3, -0.42f}, {10, 0}, {3, 0.42f}}, 0.2f);
 		MeshKit::Transform(r, Xform::RotateZ(2 * kPi * i / 16));
 		if (rays.points.empty())
 			rays = r;
@@ -273,6 +282,62 @@ KitModel DontSaveIcon()
 	disk.meshes[3].diffuse = Rgb(230, 70, 30);
 	disk.name = "don't save icon";
 	return disk;
+}
+
+// A game pad seen from the front: body with grips, two sticks, a d-pad, four face buttons, shoulder buttons
+// and a start button, each its own mesh (GamepadMesh order). Controls sink a little into the body so that no
+// face of theirs lies in the body's front plane.
+KitModel Gamepad()
+{
+	constexpr float kFront = 12;  // the body's front face, z
+	std::vector<KitMesh> m(kPad_MeshCount);
+	m[kPad_Body] = MeshKit::Extrude({{96, 30}, {82, 46}, {40, 50}, {-40, 50}, {-82, 46}, {-96, 30}, {-106, 0}, {-112, -38},
+	                                 {-102, -66}, {-82, -78}, {-62, -70}, {-44, -44}, {-22, -34}, {22, -34}, {44, -44},
+	                                 {62, -70}, {82, -78}, {102, -66}, {112, -38}, {106, 0}},
+	                                2 * kFront);
+	m[kPad_Body].diffuse = Rgb(70, 75, 95);
+
+	auto stick = [&](float x, float y) {
+		KitMesh shaft = Cylinder(8, 12, 12, true);
+		MeshKit::Transform(shaft, Xform::RotateX(kPi / 2).Then(Xform::Translate(x, y, kFront - 2)));
+		KitMesh cap = Cylinder(15, 6, 20, true);
+		MeshKit::Transform(cap, Xform::RotateX(kPi / 2).Then(Xform::Translate(x, y, kFront + 9)));
+		KitMesh ring = MeshKit::Torus(15, 2.5f, 20, 6);
+		MeshKit::Transform(ring, Xform::RotateX(kPi / 2).Then(Xform::Translate(x, y, kFront + 15)));
+		MeshKit::Merge(shaft, cap);
+		MeshKit::Merge(shaft, ring);
+		shaft.diffuse = Rgb(45, 45, 52);
+		return shaft;
+	};
+	m[kPad_LeftStick] = stick(-62, 10);
+	m[kPad_RightStick] = stick(30, -14);
+
+	// The d-pad as one cross-shaped outline (two crossed bars would share their front faces).
+	m[kPad_DPad] = MeshKit::Extrude({{6, -6}, {18, -6}, {18, 6}, {6, 6}, {6, 18}, {-6, 18}, {-6, 6}, {-18, 6}, {-18, -6},
+	                                 {-6, -6}, {-6, -18}, {6, -18}},
+	                                8);
+	MeshKit::Transform(m[kPad_DPad], Xform::Translate(-30, -14, kFront + 1));
+	m[kPad_DPad].diffuse = Rgb(40, 40, 46);
+
+	auto button = [&](float x, float y, Color c) {
+		KitMesh b = Cylinder(8, 7, 16, true);
+		MeshKit::Transform(b, Xform::RotateX(kPi / 2).Then(Xform::Translate(x, y, kFront - 2)));
+		b.diffuse = c;
+		return b;
+	};
+	m[kPad_ButtonA] = button(62, -8, Rgb(70, 200, 80));
+	m[kPad_ButtonB] = button(78, 8, Rgb(230, 60, 50));
+	m[kPad_ButtonX] = button(46, 8, Rgb(60, 120, 240));
+	m[kPad_ButtonY] = button(62, 24, Rgb(250, 210, 50));
+
+	m[kPad_LeftShoulder] = Box({-92, 46, -8}, {-40, 62, 8});
+	m[kPad_LeftShoulder].diffuse = Rgb(120, 125, 145);
+	m[kPad_RightShoulder] = Box({40, 46, -8}, {92, 62, 8});
+	m[kPad_RightShoulder].diffuse = Rgb(120, 125, 145);
+
+	m[kPad_Start] = Capsule({-6, 16, kFront}, {6, 16, kFront}, 3.5f, 10);
+	m[kPad_Start].diffuse = Rgb(235, 235, 240);
+	return Model("game pad", m);
 }
 
 // ---- level intro ----
@@ -407,7 +472,7 @@ KitModel WinThrone(ModelFile& file)
 	m.push_back(marbled(Box({-260, 0, -200}, {260, 30, 200})));            // 0 lower step
 	m.push_back(marbled(Box({-220, 30, -170}, {220, 60, 170})));           // 1 upper step
 	m.push_back(marbled(Box({-110, 60, -90}, {110, 170, 90})));            // 2 seat
-	m.push_back(Painted(Box({-105, 170, -85}, {105, 190, 85}), Rgb(200, 40, 60)));  // 3 cushion
+	m.push_back(Painted(Box({-105, 169, -85}, {105, 190, 85}), Rgb(200, 40, 60)));  // 3 cushion, sunk into the seat
 	KitMesh back = MeshKit::Extrude({{-110, 0}, {110, 0}, {110, 220}, {60, 280}, {0, 300}, {-60, 280}, {-110, 220}}, 40);
 	MeshKit::Transform(back, Xform::Translate(0, 170, 70));
 	m.push_back(Painted(back, Rgb(250, 210, 70)));                          // 4 back
@@ -444,8 +509,8 @@ KitModel WinThrone(ModelFile& file)
 	KitMesh basin = MeshKit::Torus(120, 22, 32, 8);                          // 22 fountain basin
 	MeshKit::Transform(basin, Xform::Translate(0, 20, -290));
 	m.push_back(marbled(basin));
-	KitMesh water = MeshKit::Disc(110, 32);                                  // 23 fountain water
-	MeshKit::Transform(water, Xform::Translate(0, 30, -290));
+	KitMesh water = MeshKit::Disc(110, 32);                                  // 23 fountain water, above the step
+	MeshKit::Transform(water, Xform::Translate(0, 32, -290));
 	MeshKit::MapPlanarXZ(water, 1.0f / 120, 1.0f / 120);
 	water.texture = file.AddTexture(TextureKit::Water(64, 671, RGBA{40, 110, 200}, RGBA{150, 220, 255}));
 	m.push_back(water);
@@ -467,7 +532,15 @@ void ScreenModels_Generate(Output& out)
 		f.models.resize(kTitle_Count);
 		const char* title = "VERDIL";
 		const Color colors[6] = {Rgb(250, 200, 40), Rgb(90, 200, 80), Rgb(70, 150, 240), Rgb(240, 90, 60), Rgb(250, 200, 40), Rgb(170, 100, 230)};
-		for (int i = 0; i < 6; i++) f.models[kTitle_LetterV + i] = LetterModel(title[i], 120, colors[i], Rgb(40, 40, 60));
+		// The letters stand on the slope closer together than they are wide, so neighbours overlap: every second
+		// letter stands further back, and no two neighbours have faces in one plane to flicker against each other.
+		constexpr float kLetterStagger = 18;
+		for (int i = 0; i < 6; i++) {
+			KitModel letter = LetterModel(title[i], 120, colors[i], Rgb(40, 40, 60));
+			if (i % 2)
+				for (KitMesh& mesh : letter.meshes) MeshKit::Transform(mesh, Xform::Translate(0, 0, -kLetterStagger));
+			f.models[kTitle_LetterV + i] = letter;
+		}
 		f.models[kTitle_Slope] = TitleSlope(f);
 		out.WriteModelFile("Models/Title.3dmf", f);
 	}
@@ -515,8 +588,9 @@ void ScreenModels_Generate(Output& out)
 		{
 			KitMesh leaves;
 			for (int i = 0; i < 4; i++) {
+				// The leaves overlap at the middle: each lies a little above the one before.
 				KitMesh leaf = CloverLeaf(150);
-				MeshKit::Transform(leaf, Xform::RotateY(kPi / 2 * i + kPi / 4));
+				MeshKit::Transform(leaf, Xform::Translate(0, 2.0f * static_cast<float>(i), 0).Then(Xform::RotateY(kPi / 2 * i + kPi / 4)));
 				if (leaves.points.empty())
 					leaves = leaf;
 				else
@@ -528,6 +602,7 @@ void ScreenModels_Generate(Output& out)
 		f.models[kBonus_CounterB] = clover;
 		KitMesh gem = MeshKit::Lathe({{0, -150}, {130, 20}, {100, 90}, {0, 110}}, 8, false);
 		f.models[kBonus_CounterC] = Model("counter C", {Painted(gem, Rgb(230, 30, 60))});
+		f.models[kBonus_Gamepad] = Gamepad();
 		out.WriteModelFile("Models/BonusScreen.3dmf", f);
 	}
 	{

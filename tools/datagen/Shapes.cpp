@@ -54,28 +54,37 @@ const std::map<char, const char*> kStrokes = {
     {'?', "0516 1636 3645 4544 4423 2322 2120"},
 };
 
-// A flat stroke between two points of the x-y plane with round joints, depth along z.
-KitMesh Stroke(Vec2 a, Vec2 b, float radius, float depth)
+// A flat bar from a to b in the x-y plane, `radius` either side of the line, depth along z.
+KitMesh StrokeBar(Vec2 a, Vec2 b, float radius, float depth)
 {
 	float dx = b.u - a.u, dy = b.v - a.v;
 	float len = std::sqrt(dx * dx + dy * dy);
-	KitMesh m;
-	if (len > 1e-5f) {
-		m = MeshKit::Box({0, -radius, -depth / 2}, {len, radius, depth / 2});
-		float ang = std::atan2(dy, dx);
-		MeshKit::Transform(m, Xform::RotateZ(ang).Then(Xform::Translate(a.u, a.v, 0)));
-	}
-	for (Vec2 p : {a, b}) {
-		KitMesh joint = MeshKit::Cylinder(radius, depth, 10, true);
-		MeshKit::Transform(joint, Xform::Translate(0, -depth / 2, 0)
-		                              .Then(Xform::RotateX(kPi / 2))
-		                              .Then(Xform::Translate(p.u, p.v, 0)));
-		if (m.points.empty())
-			m = joint;
-		else
-			MeshKit::Merge(m, joint);
-	}
+	KitMesh m = MeshKit::Box({0, -radius, -depth / 2}, {len, radius, depth / 2});
+	MeshKit::Transform(m, Xform::RotateZ(std::atan2(dy, dx)).Then(Xform::Translate(a.u, a.v, 0)));
 	return m;
+}
+
+// A round joint (a disc of `radius`) at p, depth along z.
+KitMesh StrokeJoint(Vec2 p, float radius, float depth)
+{
+	KitMesh joint = MeshKit::Cylinder(radius, depth, 10, true);
+	MeshKit::Transform(joint, Xform::Translate(0, -depth / 2, 0).Then(Xform::RotateX(kPi / 2)).Then(Xform::Translate(p.u, p.v, 0)));
+	return joint;
+}
+
+float SegmentDistance(Vec2 a, Vec2 b, Vec2 c, Vec2 d)
+{
+	auto pointToSegment = [](Vec2 p, Vec2 s0, Vec2 s1) {
+		float vx = s1.u - s0.u, vy = s1.v - s0.v;
+		float len2 = vx * vx + vy * vy;
+		float t = len2 > 0 ? std::clamp(((p.u - s0.u) * vx + (p.v - s0.v) * vy) / len2, 0.0f, 1.0f) : 0.0f;
+		float ex = s0.u + vx * t - p.u, ey = s0.v + vy * t - p.v;
+		return std::sqrt(ex * ex + ey * ey);
+	};
+	auto cross = [](Vec2 o, Vec2 p, Vec2 q) { return (p.u - o.u) * (q.v - o.v) - (p.v - o.v) * (q.u - o.u); };
+	float c1 = cross(a, b, c), c2 = cross(a, b, d), c3 = cross(c, d, a), c4 = cross(c, d, b);
+	if (((c1 > 0 && c2 < 0) || (c1 < 0 && c2 > 0)) && ((c3 > 0 && c4 < 0) || (c3 < 0 && c4 > 0))) return 0;
+	return std::min({pointToSegment(a, c, d), pointToSegment(b, c, d), pointToSegment(c, a, b), pointToSegment(d, a, b)});
 }
 }  // namespace
 
@@ -223,34 +232,77 @@ float Glyph3DWidth(char c, float height)
 	return height * 4.0f / 6.0f;
 }
 
-KitMesh Glyph3D(char c, float height, float thickness)
+// Parts that overlap would show their front and back faces in one plane and flicker against each other, so
+// every part stands at its own depth: overlapping bars get different levels (a greedy colouring of their
+// overlaps), and the round joints, one per distinct point, stand prouder than every bar, overlapping joints
+// (heavy strokes) again at different levels. Each level adds kGlyphLevelStep of the thickness to both faces.
+KitMesh Glyph3D(char c, float height, float thickness, float weight)
 {
+	constexpr float kGlyphLevelStep = 0.03f;
+	// A glyph has at most 15 strokes and 16 joints: no part ever needs more levels than there are parts.
+	constexpr int kMaxGlyphLevels = 32;
 	float unit = height / 6.0f;
+	float radius = unit * 0.45f * weight;
 	auto it = kStrokes.find(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
 	KitMesh m;
 	if (it == kStrokes.end()) return m;
 	const char* s = it->second;
 	size_t n = std::strlen(s);
+	std::vector<std::pair<Vec2, Vec2>> bars;
+	std::vector<Vec2> joints;
+	auto addJoint = [&](Vec2 p) {
+		for (Vec2 q : joints)
+			if (std::fabs(q.u - p.u) < 1e-4f && std::fabs(q.v - p.v) < 1e-4f) return;
+		joints.push_back(p);
+	};
 	for (size_t i = 0; i + 3 < n; i += 5) {
 		Vec2 a = {(s[i] - '0') * unit, (s[i + 1] - '0') * unit};
 		Vec2 b = {(s[i + 2] - '0') * unit, (s[i + 3] - '0') * unit};
-		KitMesh st = Stroke(a, b, unit * 0.45f, thickness);
-		if (m.points.empty())
-			m = st;
-		else
-			MeshKit::Merge(m, st);
+		if (std::fabs(a.u - b.u) + std::fabs(a.v - b.v) > 1e-5f) bars.push_back({a, b});
+		addJoint(a);
+		addJoint(b);
 	}
+
+	// Greedy levels from `base` up: each part takes the lowest level no earlier overlapping part has.
+	auto colour = [](size_t count, int base, auto overlaps) {
+		std::vector<int> level(count, base);
+		for (size_t i = 0; i < count; i++) {
+			bool taken[kMaxGlyphLevels] = {};
+			for (size_t j = 0; j < i; j++)
+				if (overlaps(i, j) && level[j] - base < kMaxGlyphLevels) taken[level[j] - base] = true;
+			while (level[i] - base + 1 < kMaxGlyphLevels && taken[level[i] - base]) level[i]++;
+		}
+		return level;
+	};
+	std::vector<int> level = colour(bars.size(), 0, [&](size_t i, size_t j) {
+		return SegmentDistance(bars[i].first, bars[i].second, bars[j].first, bars[j].second) < 2 * radius;
+	});
+	int topLevel = 0;
+	for (int l : level) topLevel = std::max(topLevel, l);
+	std::vector<int> jointLevel = colour(joints.size(), topLevel + 1, [&](size_t i, size_t j) {
+		return std::hypot(joints[i].u - joints[j].u, joints[i].v - joints[j].v) < 2 * radius;
+	});
+	auto depthAt = [&](int lvl) { return thickness * (1 + 2 * kGlyphLevelStep * static_cast<float>(lvl)); };
+
+	auto add = [&m](const KitMesh& part) {
+		if (m.points.empty())
+			m = part;
+		else
+			MeshKit::Merge(m, part);
+	};
+	for (size_t i = 0; i < bars.size(); i++) add(StrokeBar(bars[i].first, bars[i].second, radius, depthAt(level[i])));
+	for (size_t i = 0; i < joints.size(); i++) add(StrokeJoint(joints[i], radius, depthAt(jointLevel[i])));
 	return m;
 }
 
-KitMesh Word3D(const std::string& word, float height, float thickness, float spacing)
+KitMesh Word3D(const std::string& word, float height, float thickness, float spacing, float weight)
 {
 	float advance = Glyph3DWidth('A', height) + height * spacing;
 	float total = advance * word.size() - height * spacing;
 	KitMesh m;
 	for (size_t i = 0; i < word.size(); i++) {
 		if (word[i] == ' ') continue;
-		KitMesh g = Glyph3D(word[i], height, thickness);
+		KitMesh g = Glyph3D(word[i], height, thickness, weight);
 		MeshKit::Transform(g, Xform::Translate(-total / 2 + advance * i, 0, 0));
 		if (m.points.empty())
 			m = g;
