@@ -3,6 +3,7 @@
 // Scene items are the screen's own record of what it shows; the renderer's objects mirror them. The
 // item table and the pick-target table are fixed arrays: nothing is allocated per frame.
 #include "Screens/ScreenFramework.h"
+#include "System/Trace.h"
 
 #include "Input/Input.h"
 #include "Objects/ObjectNodes.h"
@@ -574,11 +575,9 @@ bool Screen_ChosePick()
 void Screen_TraceReady(const char* name)
 {
 	static int count = 0;
-	static const bool trace = std::getenv("VERDIL_TRACE_SCREENS") != nullptr;
-	if (!trace)
+	if (!Trace_IsOn(kTrace_Screens))
 		return;
-	std::printf("SCREEN %d %s\n", ++count, name);
-	std::fflush(stdout);
+	Trace_Printf(kTrace_Screens, "SCREEN %d %s", ++count, name);
 }
 
 //---------------------------------------------------------------------------------------------

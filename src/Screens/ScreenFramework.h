@@ -156,7 +156,7 @@ bool Screen_ChosePick();
 void Screen_HideCursor();
 void Screen_ShowCursor();
 
-// With VERDIL_TRACE_SCREENS set, prints "SCREEN <n> <name>" on stdout each time a screen starts
+// With the trace channel "screens" on (VERDIL_TRACE=screens), prints "SCREEN <n> <name>" on stdout each time a screen starts
 // taking input (n counts from 1), so that scripted runs can wait for a screen instead of guessing.
 void Screen_TraceReady(const char* name);
 

@@ -4,6 +4,7 @@
 // is refilled in place, so the overlay allocates nothing per frame.
 
 #include "System/DebugOverlay.h"
+#include "System/Trace.h"
 
 #include "Input/Input.h"
 #include "Objects/ObjectNodes.h"
@@ -93,13 +94,12 @@ int DebugOverlay_FormatStats(char* buffer, size_t size)
 	return n < (int)size ? n : (int)size - 1;
 }
 
-// With VERDIL_TRACE_STATS set, the overlay's tiles line goes to stdout ("STATS tiles: …") whenever it
+// With the trace channel "stats" on, the overlay's tiles line goes to stdout ("STATS tiles: …") whenever it
 // changes, so that scripted runs can read it without reading the screen.
 static void TraceTilesLine(const char* text)
 {
-	static const bool trace = std::getenv("VERDIL_TRACE_STATS") != nullptr;
 	static char last[64] = "";
-	if (!trace)
+	if (!Trace_IsOn(kTrace_Stats))
 		return;
 	const char* line = std::strstr(text, "tiles: ");
 	if (!line)
@@ -109,8 +109,7 @@ static void TraceTilesLine(const char* text)
 		return;
 	std::memcpy(last, line, length);
 	last[length] = 0;
-	std::printf("STATS %s\n", last);
-	std::fflush(stdout);
+	Trace_Printf(kTrace_Stats, "STATS %s", last);
 }
 
 void UpdateDebugOverlay()

@@ -1,0 +1,31 @@
+// Test trace: one-line state reports on standard output, for scripted runs that read the game's state
+// instead of guessing it from pixels. Nothing is printed unless a channel is switched on.
+//
+// VERDIL_TRACE holds a comma-separated list of channel names ("camera,items"); "all" switches every
+// channel on. The older variables VERDIL_TRACE_SCREENS and VERDIL_TRACE_STATS still switch on their
+// channels. The environment is read once, the first time any channel is asked about.
+#pragma once
+
+enum TraceChannel
+{
+	kTrace_Screens,   // "SCREEN <n> <name>" when a screen is ready
+	kTrace_Stats,     // "STATS tiles: <used>/<budget>" when the overlay's tiles line changes
+	kTrace_Camera,    // "CAMERA <frame> pos <x> <y> <z> target <x> <y> <z> zoom <d>" every level frame
+	kTrace_Items,     // "ITEM add|remove <type> <mapX> <mapZ>" when a map item's object is made or removed
+	kTrace_Splines,   // spline objects attached and detached
+	kTrace_Player,    // the player's state every few frames
+	kTrace_Events,    // level start and end, hurt, death, pickups, triggers, kills
+	kTrace_NumChannels
+};
+
+// The channel's name in VERDIL_TRACE ("screens", "stats", "camera", ...).
+const char* Trace_ChannelName(TraceChannel channel);
+
+bool Trace_IsOn(TraceChannel channel);
+
+// Prints one line (a newline is added) when the channel is on, and flushes, so that a test reading the
+// pipe sees it at once. Formats into a fixed buffer: nothing is allocated.
+void Trace_Printf(TraceChannel channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Re-reads the environment (for tests that change it).
+void Trace_ReloadFromEnvironment();
