@@ -19,35 +19,11 @@
 #include <SDL.h>
 
 #include "BenchAllocations.h"
+#include "BenchWindow.h"
 
 namespace {
 
 constexpr int kTiles = 200;
-
-// A GL window with the game's context for one benchmark (software GL under Xvfb); ok is false without one.
-struct BenchWindow
-{
-	BenchWindow()
-	{
-		if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-			return;
-		gMainWindow = SDL_CreateWindow("Verdil bench", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640, 480,
-			SDL_WINDOW_OPENGL);
-		if (!gMainWindow)
-			return;
-		Render_CreateContext();
-		ok = true;
-	}
-	~BenchWindow()
-	{
-		if (!ok)
-			return;
-		Render_DeleteContext();
-		SDL_DestroyWindow(gMainWindow);
-		gMainWindow = nullptr;
-	}
-	bool ok = false;
-};
 
 // The terrain globals of a rolling map, with 16 texture tiles; freed by the destructor.
 struct BenchPlayfield

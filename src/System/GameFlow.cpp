@@ -153,6 +153,8 @@ void CreateLevelView(const LevelViewSettings& settings, ViewSetup** view)
 	QD3D_SetupWindow(&def, view);
 }
 
+}  // namespace
+
 // Tears a level down in the fixed order; every step tolerates what was never made.
 void TearDownLevel()
 {
@@ -176,8 +178,6 @@ void TearDownLevel()
 	ForgetSpecialObjectPointers();
 	GetNewClick();
 }
-
-}  // namespace
 
 //---------------------------------------------------------------------------------------------
 // Level table and view settings

@@ -87,6 +87,7 @@ void CheckGameAssets();
 void PlayLevelSequence();
 void SetUpLevel();
 void RunLevel();
+void TearDownLevel();   // releases every level resource in the fixed order
 
 // ---- Pieces of the flow, kept separate so that their rules can be checked on their own ----
 
