@@ -64,12 +64,14 @@ protected:
 		return node;
 	}
 
+public:
 	static void MoveTarget(Point3D where)
 	{
 		gPlayerNode->Position = where;
 		gPlayerPosition = where;
 	}
 
+protected:
 	// A camera blocker: one box with the given world bounds.
 	static ObjNode* MakeBlocker(float top, float bottom, float left, float right, float front, float back)
 	{
@@ -80,6 +82,7 @@ protected:
 		def.Coord = {(left + right) / 2, bottom, (front + back) / 2};
 		ObjNode* node = MakeNewObject(&def);
 		node->CollisionType = COLLTYPE_CAMERABLOCK;
+		node->CollisionSides = SIDE_ALL;
 		AllocateCollisionBoxMemory(node, 1);
 		node->CollisionBoxes[0] = {left, right, front, back, top, bottom};
 		return node;
