@@ -8,6 +8,7 @@
 
 #include "System/Alerts.h"
 #include "Persistence/Prefs.h"
+#include "QD3D/LevelCamera.h"
 #include "System/PendingSubsystems.h"
 #include "System/StartUp.h"
 

@@ -11,6 +11,7 @@
 #include "Screens/ScreenFramework.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
+#include "QD3D/LevelCamera.h"
 #include "System/PendingSubsystems.h"
 #include "Terrain/SuperTiles.h"
 

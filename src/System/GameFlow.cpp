@@ -17,6 +17,7 @@
 #include "Screens/TitleScreens.h"
 #include "Screens/WinLose.h"
 #include "Skeleton/SkeletonFile.h"
+#include "QD3D/LevelCamera.h"
 #include "System/PendingSubsystems.h"
 #include "Terrain/SuperTiles.h"
 #include "System/StartUp.h"

@@ -17,23 +17,6 @@
 
 // ---- Level view (game flow) ----
 
-// ---- Level camera ----
-float gCamOrbitSpeed = 0;
-// Until the level camera lands: 500 units behind the player (or the start point) toward +z, 350 above the
-// floor, looking at it, so that the terrain window's look-ahead point is the player itself.
-void StartLevelCamera()
-{
-	if (!gGameView || !IsTerrainLoaded())
-		return;
-	const float x = gPlayerNode ? gPlayerNode->Position.x : (float) gStartCoordX;
-	const float z = gPlayerNode ? gPlayerNode->Position.z : (float) gStartCoordZ;
-	const float y = TerrainHeightAt(x, z, 0);
-	const Point3D from = {x, y + 350, z + 500};
-	const Point3D to = {x, y, z};
-	QD3D_SetCameraPositionAndTarget(gGameView, &from, &to);
-}
-void UpdateLevelCamera() {}
-
 // ---- Objects ----
 
 // ---- Model groups and skeletons ----
@@ -51,6 +34,7 @@ void DisposeFences() {}
 // ---- Player ----
 PlayerInfo gPlayerInfo = {0, 3, 1.0f, 1.0f, 0};
 ObjNode* gPlayerNode = nullptr;
+Point3D gPlayerPosition = {0, 0, 0};
 bool gPlayerIsBug = true;
 float gInvincibleTimer = 0;
 bool gLiquidCheat = false;

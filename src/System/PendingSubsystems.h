@@ -16,11 +16,6 @@ struct ViewSetup;
 struct LevelViewSettings;
 using ViewDrawRoutine = void (*)(ViewSetup*);
 
-// ---- Level camera ----
-extern float gCamOrbitSpeed;
-void StartLevelCamera();
-void UpdateLevelCamera();
-
 // ---- Model groups and skeletons ----
 #include "QD3D/ModelGroups.h"
 
@@ -45,6 +40,7 @@ struct PlayerInfo
 };
 extern PlayerInfo gPlayerInfo;
 extern ObjNode* gPlayerNode;
+extern Point3D gPlayerPosition;                           // kept in step with the player node's position
 extern bool gPlayerIsBug;
 extern float gInvincibleTimer;
 extern bool gLiquidCheat;

@@ -10,7 +10,7 @@ enum TraceChannel
 {
 	kTrace_Screens,   // "SCREEN <n> <name>" when a screen is ready
 	kTrace_Stats,     // "STATS tiles: <used>/<budget>" when the overlay's tiles line changes
-	kTrace_Camera,    // "CAMERA <frame> pos <x> <y> <z> target <x> <y> <z> zoom <d>" every level frame
+	kTrace_Camera,    // "CAMERA <frame> pos <x> <y> <z> target <x> <y> <z> zoom <d> floor <f>" every level frame
 	kTrace_Items,     // "ITEM add|remove <type> <mapX> <mapZ>" when a map item's object is made or removed
 	kTrace_Splines,   // spline objects attached and detached
 	kTrace_Player,    // the player's state every few frames

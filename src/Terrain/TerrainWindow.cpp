@@ -1,14 +1,14 @@
 // The supertile window: W × W supertiles (W = 2 × gSuperTileRadius) with their top-left corner at
 // (gViewSupertileRow, gViewSupertileCol), kept built around the camera's look-ahead point and moved by at
-// most one row and one column per frame. Each step releases the strip that falls out before it builds the
-// one that comes in, and offers the map items of the strip just beyond.
+// most one row and one column per frame (a farther jump of that point is caught up over the next frames).
+// Each step releases the strip that falls out before it builds the one that comes in, and offers the map
+// items of the strip just beyond.
 //
 // Invariant: a cell of gSupertileCellGrid holds a slot exactly when it lies inside the map and inside the
 // window; cells outside the map are never touched.
 #include "Terrain/SuperTiles.h"
 
 #include "QD3D/View.h"
-#include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "System/PendingSubsystems.h"
 
@@ -207,25 +207,20 @@ void DoMyTerrainUpdate()
 	const float px = view->cameraFrom.x + kLookAhead * look.x;
 	const float pz = view->cameraFrom.z + kLookAhead * look.y;
 
-	const int newRow = SupertileWindowRowFor(pz);
-	const int newCol = SupertileWindowColFor(px);
+	// The window steps at most one row and one column per frame toward the supertile the look-ahead point asks
+	// for. That point can jump further in one frame (a target faster than the camera passes under it and flips
+	// the look direction); the window then catches up over the next frames.
+	const int newRow = gViewSupertileRow + std::clamp(SupertileWindowRowFor(pz) - gViewSupertileRow, -1, 1);
+	const int newCol = gViewSupertileCol + std::clamp(SupertileWindowColFor(px) - gViewSupertileCol, -1, 1);
 
-	if (newRow > gViewSupertileRow + 1)
-		ShowFatalAlert("DoMyTerrainUpdate: scrolled up > 1 tile!");
-	else if (newRow == gViewSupertileRow + 1)
+	if (newRow == gViewSupertileRow + 1)
 		ScrollUp(newCol);
-	else if (newRow < gViewSupertileRow - 1)
-		ShowFatalAlert("DoMyTerrainUpdate: scrolled down < -1 tile!");
 	else if (newRow == gViewSupertileRow - 1)
 		ScrollDown(newCol);
 	gViewSupertileRow = newRow;
 
-	if (newCol > gViewSupertileCol + 1)
-		ShowFatalAlert("DoMyTerrainUpdate: scrolled left > 1 tile!");
-	else if (newCol == gViewSupertileCol + 1)
+	if (newCol == gViewSupertileCol + 1)
 		ScrollLeft();
-	else if (newCol < gViewSupertileCol - 1)
-		ShowFatalAlert("DoMyTerrainUpdate: scrolled right < -1 tile!");
 	else if (newCol == gViewSupertileCol - 1)
 		ScrollRight();
 	gViewSupertileCol = newCol;

@@ -1,5 +1,6 @@
 // The supertile manager without GL: budget, meshes with their normals and baked colours, the window's
-// arithmetic and scroll steps with their four fatal texts, priming, the draw delay and the slot checks.
+// arithmetic and scroll steps (one row and column per frame, catching up after a jump), priming, the draw
+// delay and the slot checks.
 #include "Terrain/SuperTiles.h"
 
 #include "Terrain/TerrainQueries.h"
@@ -347,25 +348,28 @@ TEST_F(SuperTiles, ScrollStepsReleaseBeforeBuildAndOfferTheNextStrip)
 	EXPECT_TRUE(WindowIsExactlyBuilt(17, 17, 8));
 }
 
-TEST_F(SuperTiles, ScrollingTwoSupertilesInOneFrameIsFatal)
+TEST_F(SuperTiles, AJumpOfTwoSupertilesIsCaughtUpOneStepPerFrame)
 {
-	const std::pair<Point3D, const char*> cases[] = {
-		{{0, 0, 1600}, "DoMyTerrainUpdate: scrolled up > 1 tile!"},
-		{{0, 0, -1600}, "DoMyTerrainUpdate: scrolled down < -1 tile!"},
-		{{1600, 0, 0}, "DoMyTerrainUpdate: scrolled left > 1 tile!"},
-		{{-1600, 0, 0}, "DoMyTerrainUpdate: scrolled right < -1 tile!"},
-	};
-	for (const auto& [move, text] : cases) {
+	const Point3D moves[] = {{0, 0, 1600}, {0, 0, -1600}, {1600, 0, 0}, {-1600, 0, 0}, {2400, 0, -1600}};
+	for (const Point3D& move : moves) {
 		TestPlayfield map(200, 200);
 		LevelLights lights(LEVEL_KIND_POND);
 		gSuperTileRadius = 4;
 		CreateSuperTileMemoryListForMode(3);
 		ResetTerrainWindowAt(16000, 16000);
 		BuildInitialSupertiles(true);
-		lights.LookAt(16000 + move.x / 2, 16000 + move.z / 2);   // 800 passes
-		DoMyTerrainUpdate();
-		lights.LookAt(16000 + move.x * 1.5f, 16000 + move.z * 1.5f);
-		EXPECT_TRUE(FatalAlertText([] { DoMyTerrainUpdate(); }, text)) << text;
+		const int row0 = gViewSupertileRow, col0 = gViewSupertileCol;
+		const int wantRow = SupertileWindowRowFor(16000 + move.z), wantCol = SupertileWindowColFor(16000 + move.x);
+		lights.LookAt(16000 + move.x, 16000 + move.z);
+		for (int frame = 1; frame <= 3; frame++) {
+			DoMyTerrainUpdate();
+			const int stepRow = std::clamp(wantRow - row0, -frame, frame), stepCol = std::clamp(wantCol - col0, -frame, frame);
+			EXPECT_EQ(gViewSupertileRow, row0 + stepRow) << move.x << "," << move.z << " frame " << frame;
+			EXPECT_EQ(gViewSupertileCol, col0 + stepCol) << move.x << "," << move.z << " frame " << frame;
+			EXPECT_TRUE(WindowIsExactlyBuilt(gViewSupertileRow, gViewSupertileCol, 8));
+		}
+		EXPECT_EQ(gViewSupertileRow, wantRow);
+		EXPECT_EQ(gViewSupertileCol, wantCol);
 	}
 }
 
