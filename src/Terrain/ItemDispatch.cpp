@@ -1,6 +1,8 @@
 // The map item dispatch table: item type → the routine that makes its object.
 #include "Terrain/ItemDispatch.h"
 
+#include "Items/Scenery.h"
+
 bool DeclineUnwrittenItem(TerrainItemEntry*, int, int)
 {
 	return false;
@@ -18,27 +20,27 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	DeclineUnwrittenItem,    // 1  AddLadyBugBonus
 	DeclineUnwrittenItem,    // 2  AddPowerupContainer
 	DeclineUnwrittenItem,    // 3  AddBoxerFly
-	DeclineUnwrittenItem,    // 4  AddRock
-	DeclineUnwrittenItem,    // 5  AddClover
-	DeclineUnwrittenItem,    // 6  AddGrass
-	DeclineUnwrittenItem,    // 7  AddLawnScenery2
+	AddRock,                 // 4  AddRock
+	AddClover,               // 5  AddClover
+	AddGrass,                // 6  AddGrass
+	AddLawnScenery2,         // 7  AddLawnScenery2
 	nullptr,                 // 8  nothing
 	DeclineUnwrittenItem,    // 9  AddAnt
-	DeclineUnwrittenItem,    // 10 AddLawnScenery5
-	DeclineUnwrittenItem,    // 11 AddLawnScenery3
-	DeclineUnwrittenItem,    // 12 AddLawnScenery4
-	DeclineUnwrittenItem,    // 13 AddGlobalScenery4
+	AddLawnScenery5,         // 10 AddLawnScenery5
+	AddLawnScenery3,         // 11 AddLawnScenery3
+	AddLawnScenery4,         // 12 AddLawnScenery4
+	AddGlobalScenery4,       // 13 AddGlobalScenery4
 	DeclineUnwrittenItem,    // 14 AddWaterPatch
 	DeclineUnwrittenItem,    // 15 AddWingedFireAnt
 	DeclineUnwrittenItem,    // 16 AddWaterBug
-	DeclineUnwrittenItem,    // 17 AddTree
+	AddTree,                 // 17 AddTree
 	DeclineUnwrittenItem,    // 18 AddDragonFly
-	DeclineUnwrittenItem,    // 19 AddCatTail
-	DeclineUnwrittenItem,    // 20 AddDuckWeed
-	DeclineUnwrittenItem,    // 21 AddLilyFlower
-	DeclineUnwrittenItem,    // 22 AddLilyPad
-	DeclineUnwrittenItem,    // 23 AddPondGrass
-	DeclineUnwrittenItem,    // 24 AddReed
+	AddCatTail,              // 19 AddCatTail
+	AddDuckWeed,             // 20 AddDuckWeed
+	AddLilyFlower,           // 21 AddLilyFlower
+	AddLilyPad,              // 22 AddLilyPad
+	AddPondGrass,            // 23 AddPondGrass
+	AddReed,                 // 24 AddReed
 	DeclineUnwrittenItem,    // 25 AddPondFish
 	DeclineUnwrittenItem,    // 26 AddHoneycombPlatform
 	DeclineUnwrittenItem,    // 27 AddLiquidPatch, liquid kind 1
@@ -48,14 +50,14 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	DeclineUnwrittenItem,    // 31 AddMosquito
 	DeclineUnwrittenItem,    // 32 AddCheckpoint
 	DeclineUnwrittenItem,    // 33 AddLawnDoor
-	DeclineUnwrittenItem,    // 34 AddDock
+	AddDock,                 // 34 AddDock
 	nullptr,                 // 35 nothing
 	DeclineUnwrittenItem,    // 36 AddSpider
 	nullptr,                 // 37 nothing
 	DeclineUnwrittenItem,    // 38 AddFireFly
 	DeclineUnwrittenItem,    // 39 AddLevelExit
 	DeclineUnwrittenItem,    // 40 AddRootSwing
-	DeclineUnwrittenItem,    // 41 AddThorn
+	AddThorn,                // 41 AddThorn
 	nullptr,                 // 42 firefly drop point: no object
 	DeclineUnwrittenItem,    // 43 AddFlameJet
 	DeclineUnwrittenItem,    // 44 AddWaterValve
@@ -74,8 +76,8 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	DeclineUnwrittenItem,    // 57 AddVerticalLeakyPipe
 	DeclineUnwrittenItem,    // 58 AddHorizontalLeakyPipe
 	DeclineUnwrittenItem,    // 59 AddAntKing
-	DeclineUnwrittenItem,    // 60 AddFaucet
-	DeclineUnwrittenItem,    // 61 AddWoodPost
+	AddFaucet,               // 60 AddFaucet
+	AddWoodPost,             // 61 AddWoodPost
 	DeclineUnwrittenItem,    // 62 AddFloorSpike
 	DeclineUnwrittenItem,    // 63 AddKingWaterPipe
 };
