@@ -18,7 +18,7 @@
 
 #include <SDL.h>
 
-#include "../tests/support/AllocationCounting.h"
+#include "BenchAllocations.h"
 
 namespace {
 
@@ -232,21 +232,18 @@ void BM_TerrainDrawFrame(benchmark::State& state)
 		QD3D_DrawScene(view, DrawTerrain);
 
 	long frames = 0;
-#if VERDIL_COUNT_ALLOCATIONS
-	gAllocations = 0;
-	tCounting = true;
-#endif
+	BenchAllocations_Start();
 	for (auto _ : state) {
 		DoMyTerrainUpdate();
 		QD3D_DrawScene(view, DrawTerrain);
 		frames++;
 	}
-#if VERDIL_COUNT_ALLOCATIONS
-	tCounting = false;
-	state.counters["allocations"] = benchmark::Counter((double) gAllocations / (double) frames);
-	if (gAllocations != 0)
-		state.SkipWithError("terrain frames allocated memory");
-#endif
+	const int allocations = BenchAllocations_Stop();
+	if (BenchAllocations_Counting()) {
+		state.counters["allocations"] = benchmark::Counter((double) allocations / (double) frames);
+		if (allocations != 0)
+			state.SkipWithError("terrain frames allocated memory");
+	}
 	gPresentFrame = savedPresent;
 	FreeSuperTileMemoryList();
 	QD3D_DisposeWindowSetup(&view);
