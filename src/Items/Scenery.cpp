@@ -9,17 +9,7 @@
 #include <cmath>
 #include <numbers>
 
-#if __has_include("Objects/Collision.h")
 #include "Objects/Collision.h"
-#else
-constexpr uint32_t SIDE_ALL = 0x3F;
-constexpr uint32_t COLLTYPE_SOLID = 0x10;
-constexpr uint32_t COLLTYPE_SHADOWREST = 0x20;
-constexpr uint32_t COLLTYPE_HURTSPLAYER = 0x80;
-constexpr uint32_t COLLTYPE_CAMERABLOCK = 0x8000;
-constexpr uint32_t COLLTYPE_IMPASSABLE = 0x40000;
-constexpr uint32_t COLLTYPE_NOSNAPBACK = 0x80000;
-#endif
 #include "Objects/ObjectNodes.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
