@@ -1,7 +1,8 @@
 // The ten generated level maps, read back from the content pack with the game's own playfield loader and held
-// against their designs: one start item where the design puts it, whole supertile sizes, heights scaled back
-// from a header scale other than 160, a translation table that really permutes, all sixteen tile transforms,
-// varied vertex colours, room under the roof along every route of the cave levels, and the pond's deep water.
+// against their designs: one start item where the design puts it with its first window inside the map, whole
+// supertile sizes, heights scaled back from a header scale other than 160, a translation table that really
+// permutes, all sixteen tile transforms, varied vertex colours, room under the roof along every route of the cave
+// levels, and the pond's deep water.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +11,10 @@
 #include <set>
 #include <string>
 
+#include "System/GameFlow.h"
 #include "System/StartUp.h"
 #include "Terrain/Playfield.h"
+#include "Terrain/SuperTiles.h"
 #include "Terrain/Terrain.h"
 #include "Toolbox/HostFiles.h"
 #include "Toolbox/ToolboxLayer.h"
@@ -73,6 +76,18 @@ TEST_P(LevelMap, LoadsWithItsDesignedSizeAndOneStartItemFacingAlongTheRoute)
 	EXPECT_NEAR(gStartCoordX, main->points.front().at.x * 160, 5);
 	EXPECT_NEAR(gStartCoordZ, main->points.front().at.z * 160, 5);
 	EXPECT_EQ(gPlayerStartRot % 2, 0) << "the start faces a whole quarter turn, as a respawn does";
+
+	// The game's first window round the start, for this level kind's radius, lies wholly in the map.
+	const int radius = ComputeLevelViewSettings(design.kind, false, false).superTileRadius;
+	const int savedRadius = gSuperTileRadius;
+	gSuperTileRadius = radius;
+	const int row = SupertileWindowRowFor(float(gStartCoordZ)), col = SupertileWindowColFor(float(gStartCoordX));
+	gSuperTileRadius = savedRadius;
+	EXPECT_GE(row, 0);
+	EXPECT_GE(col, 0);
+	EXPECT_LE(row + 2 * radius, gMapSupertilesDeep) << "the start's window runs off the map's far edge";
+	EXPECT_LE(col + 2 * radius, gMapSupertilesWide) << "the start's window runs off the map's far edge";
+	EXPECT_EQ(radius, Levels::WindowRadius(design.kind)) << "the generator checks starts with another radius";
 }
 
 TEST_P(LevelMap, HeightsComeBackFromAScaleOtherThan160AndTilesThroughARealPermutation)

@@ -2,8 +2,9 @@
 // across on hanging roots, a valve room that feeds the flame-jet corridor, the water cistern and the exit hall.
 //
 // Layout (tiles; x east, z south; 140 x 140 = 28 x 28 supertiles; walls where floor and roof meet at 650):
-//   start   (16, 16) in the entry hall (18, 18; roof 1200), facing south.
-//   route   south down the first gallery (18, 44), across the first chasm (18, 56; 4 tiles wide, floor -900,
+//   start   (32, 32) in the entry hall (32, 30; roof 1200), 32 tiles in from the hill's north and west walls,
+//           facing south.
+//   route   south-west down the first gallery (22, 46), across the first chasm (22, 56; 4 tiles wide, floor -900,
 //           roof 800 above the gallery floor: root swings hang here), east along the long gallery to the valve
 //           room (56, 66; valves and leaky pipes), on east through the flame-jet corridor (78, 66 .. 98, 66),
 //           south past the cistern (104, 92; floor -300, tessellated water goes in it), across the second chasm
@@ -40,9 +41,9 @@ Level BuildAntHill()
 	L.heightScale = 96;
 
 	CaveInit(L, 650);
-	CaveChamber(L, {18, 18}, 8, 7, 0, 1200, 3);                                    // entry hall
-	CavePassage(L, {{18, 22}, {18, 66}, {30, 66}}, 3, 0, 0, 1000, 2.5f);           // first gallery
-	CavePit(L, {18, 56}, 4, 2, -900, 1.5f);                                         // first chasm
+	CaveChamber(L, {32, 30}, 8, 7, 0, 1200, 3);                                    // entry hall
+	CavePassage(L, {{30, 34}, {22, 46}, {22, 66}, {30, 66}}, 3, 0, 0, 1000, 2.5f);  // first gallery
+	CavePit(L, {22, 56}, 4, 2, -900, 1.5f);                                         // first chasm
 	CaveChamber(L, {56, 66}, 9, 7, 0, 1300, 3);                                    // valve room
 	CavePassage(L, {{30, 66}, {56, 66}, {104, 66}, {104, 92}}, 3, 0, 0, 1000, 2.5f);  // long gallery, jet corridor
 	CaveChamber(L, {104, 92}, 8, 7, 0, 1200, 3);                                   // cistern hall
@@ -56,10 +57,10 @@ Level BuildAntHill()
 	Roughen(L.ceiling.height, 70, 5, kSeed + 1);
 
 	L.routes.push_back({"main",
-		{{{16, 16}, "start in the entry hall"},
-			{{18, 32}, "first gallery"},
-			{{18, 48}, "edge of the first chasm (root swings above)"},
-			{{18, 64}, "far side of the chasm"},
+		{{{32, 32}, "start in the entry hall"},
+			{{28, 40}, "first gallery"},
+			{{22, 48}, "edge of the first chasm (root swings above)"},
+			{{22, 64}, "far side of the chasm"},
 			{{36, 66}, "long gallery"},
 			{{56, 66}, "the valve room (valves, leaky pipes)"},
 			{{78, 66}, "flame-jet corridor"},
@@ -93,7 +94,7 @@ Level BuildAntHill()
 		0.2f, kSeed + 2);
 	ApplyTextures(L, painter);
 
-	L.items.push_back({{16, 16}, kItemStart, {FacingEighths({16, 16}, {18, 32}), 0, 0, 0}, 0, "player start"});
+	L.items.push_back({{32, 32}, kItemStart, {FacingEighths({32, 32}, {28, 40}), 0, 0, 0}, 0, "player start"});
 	// Leaky pipes in the valve room and the cistern hall (parm 0 quarter turns; vertical: 1 valve; horizontal:
 	// 1 raise in tens, 2 valve; parm 3 bit 1 leaks from the start).
 	L.items.push_back({{50, 61}, kItemVerticalLeakyPipe, {0, 0, 0, 2}, 0, "leaky pipe, valve room"});

@@ -1,8 +1,9 @@
 // Level 9 "Ant King": the king's burning arena - a wide round chamber under a high root roof, its floor a
 // shallow bowl ringed by a ledge where the water pipes stand, reached by one tunnel from the entry cave.
 //
-// Layout (tiles; x east, z south; 100 x 100 = 20 x 20 supertiles; walls where floor and roof meet at 700):
-//   start   (50, 90) in the entry cave (50, 88), facing north.
+// Layout (tiles; x east, z south; 100 x 120 = 20 x 24 supertiles; walls where floor and roof meet at 700):
+//   start   (50, 90) in the entry cave (50, 88), facing north; 30 tiles of solid rock lie south of it, so the
+//           whole first window is inside the map.
 //   route   up the tunnel (50, 74) into the arena (50, 44; radius about 24, roof 1800 above the bowl): the king
 //           walks the bowl, the four king water pipes stand at its rim (north, east, south, west, 17 tiles out).
 //   regions floor: scorched earth, the bowl's packed sand, the rim ledge; roof: roots, stone.
@@ -31,7 +32,8 @@ Level BuildAntKing()
 	Level L;
 	L.name = "AntKing";
 	L.kind = kKindAntHill;
-	L.width = L.depth = 100;
+	L.width = 100;
+	L.depth = 120;
 	L.heightScale = 48;
 
 	CaveInit(L, 700);

@@ -2,9 +2,9 @@
 // and over a root ridge to the exit in the north-east.
 //
 // Layout (tiles; x east, z south; 160 x 160 = 32 x 32 supertiles):
-//   start   (22, 140) on the beach, facing north-east; the lake is to the west (x < 14, floor -220: water
-//           patches go there).
-//   route   up the beach (34, 122), along the forest path past the first clearing (58, 100), across the creek
+//   start   (36, 122) on the upper beach, facing north toward the forest; the beach slopes west down to the
+//           lake (x < 14, floor -220: water patches go there) and sand runs on to x = 40.
+//   route   up the beach into the forest (46, 110), along the forest path past the first clearing (58, 100), across the creek
 //           ford (80, 86), over the root ridge (104, 64) and through the last clearing (122, 42) to the exit
 //           (142, 18).
 //   trees   eight level clearings (pads of radius 5) at least 6 tiles off the route for the trees; a stony
@@ -30,7 +30,7 @@ const std::vector<Material> kMaterials = {
 	{"forest path", Pattern::Earth, {96, 70, 44}, {156, 122, 82}, 6},
 };
 constexpr uint32_t kSeed = 1300;
-const std::vector<P2> kTreePads = {{40, 96}, {66, 124}, {50, 66}, {88, 110}, {110, 92}, {78, 40}, {140, 70}, {110, 20}};
+const std::vector<P2> kTreePads = {{46, 94}, {66, 124}, {50, 66}, {88, 110}, {110, 92}, {78, 40}, {140, 70}, {110, 20}};
 }  // namespace
 
 Level BuildBeach()
@@ -49,7 +49,7 @@ Level BuildBeach()
 	Hill(g, {150, 100}, 18, 600);
 	// The beach: the ground slopes from the forest down under the lake along the west side.
 	g.ForEach([&](float x, float, float& h) {
-		float t = SmoothStep((34 - x) / 22);
+		float t = SmoothStep((40 - x) / 24);
 		h = h + (-40 + (x - 14) * 8 - h) * t;
 		if (x < 14) h = std::min(h, -220.0f + (x - 14) * 4);
 	});
@@ -63,9 +63,8 @@ Level BuildBeach()
 	RimWall(g, 9, 1400);
 
 	L.routes.push_back({"main",
-		{{{22, 140}, "start on the beach"},
-			{{34, 122}, "up the beach"},
-			{{46, 110}, "into the forest"},
+		{{{36, 122}, "start on the upper beach, the lake behind to the west"},
+			{{46, 110}, "up the beach into the forest"},
 			{{60, 98}, "past the first clearing"},
 			{{80, 86}, "the creek ford"},
 			{{96, 72}, "foot of the root ridge"},
@@ -76,8 +75,8 @@ Level BuildBeach()
 	RegionMap regions;
 	regions.Init(L.width, L.depth, kLitter);
 	regions.PaintWhere(kMoss, [](float x, float z) { return TextureKit::Fbm(x / 11, z / 11, 4096, 3, kSeed + 1) > 0.58f; });
-	regions.PaintWhere(kSand, [&](float x, float z) { return x < 34 && g.Sample(x, z) > -20; });
-	regions.PaintWhere(kWetSand, [&](float x, float z) { return x < 34 && g.Sample(x, z) <= -20; });
+	regions.PaintWhere(kSand, [&](float x, float z) { return x < 40 && g.Sample(x, z) > -20; });
+	regions.PaintWhere(kWetSand, [&](float x, float z) { return x < 40 && g.Sample(x, z) <= -20; });
 	regions.PaintPath(kCreek, {{60, 150}, {70, 110}, {80, 86}, {96, 76}, {100, 50}, {92, 10}}, 2.2f);
 	regions.PaintWhere(kRoots, [](float x, float z) { return DistToSegment({x, z}, {84, 44}, {126, 86}) < 3.5f; });
 	regions.PaintSteep(kRock, g, 150);
@@ -90,16 +89,16 @@ Level BuildBeach()
 	L.floor.words = painter.Words(regions);
 	L.floor.colors = ColorVertices(g, [](float x, float, float h) {
 		// Shade under the canopy, full light on the beach.
-		float sun = SmoothStep((36 - x) / 12);
+		float sun = SmoothStep((42 - x) / 12);
 		float k = 0.74f + 0.22f * sun + std::clamp(h / 8000.0f, -0.03f, 0.08f);
 		return std::array<float, 3>{k, k * 0.97f, k * (0.82f + 0.1f * sun)};
 	}, 0.15f, kSeed);
 	ApplyTextures(L, painter);
 
-	L.items.push_back({{22, 140}, kItemStart, {FacingEighths({22, 140}, {34, 122}), 0, 0, 0}, 0, "player start"});
+	L.items.push_back({{36, 122}, kItemStart, {FacingEighths({36, 122}, {46, 110}), 0, 0, 0}, 0, "player start"});
 	for (P2 pad : kTreePads) L.items.push_back({pad, 17, {0, 0, 0, 0}, 0, "tree on its clearing"});
 	auto forest = [&](float x, float z) {
-		return x > 36 && z > 10 && x < L.width - 10 && z < L.depth - 10 && regions.At(int(z), int(x)) <= kMoss;
+		return x > 42 && z > 10 && x < L.width - 10 && z < L.depth - 10 && regions.At(int(z), int(x)) <= kMoss;
 	};
 	auto grass = Scatter(L, kItemGrass, 48, 5, 3.5f, forest, [](int) { return std::array<int8_t, 4>{0, 0, 0, 0}; },
 		kSeed + 10, "forest grass");

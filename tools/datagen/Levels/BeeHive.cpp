@@ -2,13 +2,14 @@
 // nursery and the honey hall to the exit chamber; a ball-only crawlway leads from the nursery to a hidden cell.
 //
 // Layout (tiles; x east, z south; 120 x 120 = 24 x 24 supertiles; walls are where floor and roof meet at 700):
-//   start   (16, 106) in the entrance hall (16, 104; floor 0, roof 1300), facing north.
-//   route   north up the entrance passage (16, 76), east into the nursery (40, 58; larvae; roof 1500), through
+//   start   (30, 90) in the entrance hall (30, 88; floor 0, roof 1300), facing north; the hall lies 30 tiles
+//           in from the hive's south and west walls.
+//   route   north up the entrance passage (30, 76), north-east into the nursery (40, 58; larvae; roof 1500), through
 //           the door passage (60, 58; roof 1100 - room for a hive door, 952 high), into the honey hall
 //           (82, 56; floor 100, a honey pool at (86, 46) falling to -250), north up the comb ramp (82, 30) to
 //           the exit chamber (100, 16; floor 200).
-//   low     the crawlway (roof 170 above its floor) from the nursery's south wall (40, 68) to the hidden
-//           cell (44, 96); it is the only place where the roof comes below 190.
+//   low     the crawlway (roof 170 above its floor) from the nursery's south-east wall (46, 68) to the hidden
+//           cell (60, 98); it is the only place where the roof comes below 190.
 //   regions floor: comb floor, wax, honey-stained wax, the pool; roof: comb cells, dark wax.
 #include <cmath>
 
@@ -38,24 +39,24 @@ Level BuildBeeHive()
 	L.heightScale = 64;
 
 	CaveInit(L, 700);
-	CaveChamber(L, {16, 104}, 8, 8, 0, 1300, 3);             // entrance hall
-	CavePassage(L, {{16, 100}, {16, 76}, {28, 62}}, 2.5f, 0, 0, 1100, 2.5f);
+	CaveChamber(L, {30, 88}, 7, 7, 0, 1300, 3);              // entrance hall
+	CavePassage(L, {{30, 84}, {30, 72}, {34, 64}}, 2.5f, 0, 0, 1100, 2.5f);
 	CaveChamber(L, {40, 58}, 9, 8, 0, 1500, 3);              // nursery
 	CavePassage(L, {{46, 58}, {72, 58}}, 2.5f, 0, 100, 1100, 2.5f);  // door passage
 	CaveChamber(L, {82, 56}, 10, 10, 100, 1600, 3);          // honey hall
 	CavePit(L, {86, 46}, 3, 2, -250, 2);                     // honey pool
 	CavePassage(L, {{80, 48}, {82, 30}, {94, 18}}, 2.5f, 100, 200, 1100, 2.5f);  // comb ramp
 	CaveChamber(L, {100, 16}, 8, 6, 200, 1300, 3);           // exit chamber
-	CaveChamber(L, {44, 98}, 4, 4, 0, 600, 2);               // hidden cell
-	CaveLowTunnel(L, {{40, 68}, {42, 82}, {44, 94}}, 1.2f, 0, 170, 1.5f);  // the crawlway
+	CaveChamber(L, {60, 98}, 4, 4, 0, 600, 2);               // hidden cell
+	CaveLowTunnel(L, {{46, 68}, {52, 82}, {58, 94}}, 1.2f, 0, 170, 1.5f);  // the crawlway
 	Roughen(L.floor.height, 25, 6, kSeed);
 	Roughen(L.ceiling.height, 60, 5, kSeed + 1);
 
 	L.routes.push_back({"main",
-		{{{16, 106}, "start in the entrance hall"},
-			{{16, 90}, "entrance passage"},
-			{{16, 76}, "passage bends east"},
-			{{28, 62}, "nursery mouth"},
+		{{{30, 90}, "start in the entrance hall"},
+			{{30, 80}, "entrance passage"},
+			{{30, 72}, "passage bends north-east"},
+			{{34, 64}, "nursery mouth"},
 			{{40, 58}, "the nursery (larvae)"},
 			{{60, 58}, "door passage: a hive door and its detonator"},
 			{{76, 58}, "honey hall, the pool to the north-east"},
@@ -89,9 +90,9 @@ Level BuildBeeHive()
 	L.ceiling.colors = ColorVertices(L.ceiling.height, dim, 0.2f, kSeed + 2);
 	ApplyTextures(L, painter);
 
-	L.items.push_back({{16, 106}, kItemStart, {FacingEighths({16, 106}, {16, 90}), 0, 0, 0}, 0, "player start"});
+	L.items.push_back({{30, 90}, kItemStart, {FacingEighths({30, 90}, {30, 80}), 0, 0, 0}, 0, "player start"});
 	// Honey tubes along the chamber walls (parm 0 tube model, 1 quarter turns, 2 size step).
-	L.items.push_back({{10, 98}, kItemHoneyTube, {0, 1, 0, 0}, 0, "honey tube, entrance hall"});
+	L.items.push_back({{24, 82}, kItemHoneyTube, {0, 1, 0, 0}, 0, "honey tube, entrance hall"});
 	L.items.push_back({{33, 52}, kItemHoneyTube, {1, 0, 1, 0}, 0, "honey tube, nursery"});
 	L.items.push_back({{47, 64}, kItemHoneyTube, {2, 2, 0, 0}, 0, "honey tube, nursery"});
 	L.items.push_back({{75, 64}, kItemHoneyTube, {0, 3, 1, 0}, 0, "honey tube, honey hall"});

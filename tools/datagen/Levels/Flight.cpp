@@ -2,8 +2,9 @@
 // the old stump stands on a low mound in the central clearing with its branch and the bee nest reaching east.
 //
 // Layout (tiles; x east, z south; 140 x 140 = 28 x 28 supertiles):
-//   start   (30, 116) at the south-west edge of the valley, facing north-east.
-//   route   to the dragonfly's landing stone (38, 104), then up the valley (54, 82) to the clearing round the
+//   start   (38, 102) at the south-west edge of the valley floor, where the hills begin to rise, facing
+//           north up the valley.
+//   route   to the dragonfly's landing stone (45, 94), then up the valley (54, 80) to the clearing round the
 //           stump (64, 52); the nest hangs 3250 units (about 20 tiles) east of the stump, over the open clearing
 //           (84, 52), which is kept free of trees.
 //   regions leaf litter, moss, the valley track, the clearing's trampled earth, bark chips round the stump,
@@ -53,13 +54,12 @@ Level BuildFlight()
 	for (P2 pad : kTreePads) Plateau(g, pad, 3, 3, g.Sample(pad.x, pad.z), 3);
 
 	L.routes.push_back({"main",
-		{{{30, 116}, "start"},
-			{{38, 104}, "the dragonfly's landing stone"},
-			{{46, 92}, "up the valley"},
-			{{54, 80}, "valley track"},
+		{{{38, 102}, "start"},
+			{{45, 94}, "the dragonfly's landing stone"},
+			{{54, 80}, "up the valley track"},
 			{{58, 64}, "edge of the clearing"},
 			{{64, 56}, "the stump"}}});
-	L.routes.push_back({"flight", {{{38, 104}, "take off"}, {{70, 72}, "over the valley"}, {{84, 52}, "the nest, east of the stump"}}});
+	L.routes.push_back({"flight", {{{45, 94}, "take off"}, {{70, 72}, "over the valley"}, {{84, 52}, "the nest, east of the stump"}}});
 
 	RegionMap regions;
 	regions.Init(L.width, L.depth, kLitter);
@@ -83,7 +83,7 @@ Level BuildFlight()
 	}, 0.15f, kSeed);
 	ApplyTextures(L, painter);
 
-	L.items.push_back({{30, 116}, kItemStart, {FacingEighths({30, 116}, {38, 104}), 0, 0, 0}, 0, "player start"});
+	L.items.push_back({{38, 102}, kItemStart, {FacingEighths({38, 102}, {45, 94}), 0, 0, 0}, 0, "player start"});
 	L.items.push_back({kStump, kItemStump, {0, 0, 0, 0}, 0, "the stump (its nest is the level's boss)"});
 	for (P2 pad : kTreePads) L.items.push_back({pad, 17, {0, 0, 0, 0}, 0, "tree round the valley"});
 	auto forest = [&](float x, float z) {

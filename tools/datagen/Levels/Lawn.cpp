@@ -1,9 +1,10 @@
 // Level 1 "Lawn": a wide back garden split by a hedge ridge with one gateway; the way leads from the patio
-// corner over a dry creek and a hill saddle, through the gateway and past the vegetable beds to the far corner.
+// over a dry creek and a hill saddle, through the gateway and past the vegetable beds to the far corner.
 //
 // Layout (tiles; x east, z south; 180 x 160 = 36 x 32 supertiles):
-//   start   (16, 146) on the patio slabs in the south-west, facing north.
-//   route   north along the path to the dry creek bed (crossing at 34, 112; water patches go in its pools),
+//   start   (40, 125) on the patio slabs (40, 126) in the south-west, facing north; the lawn runs on 35 tiles
+//           south and 40 west of it to the berm, so the first view is all garden.
+//   route   north along the path to the dry creek bed (crossing at 46, 111; water patches go in its pools),
 //           east over the saddle between two hills (70, 100), north-east to the gateway in the hedge ridge
 //           (108, 72: room for a lawn door; the ridge runs along z = 72 from x 10 to 170), then past the raised
 //           vegetable beds (130, 46) to the exit spot (164, 16).
@@ -58,13 +59,13 @@ Level BuildLawn()
 		}
 	});
 	Plateau(g, {130, 46}, 9, 6, 160, 2);                      // the raised vegetable beds
-	Plateau(g, {16, 146}, 6, 6, 20, 2);                       // patio
+	Plateau(g, {40, 126}, 6, 6, 20, 2);                       // patio
 	RimWall(g, 10, 1100);
 
 	L.routes.push_back({"main",
-		{{{16, 146}, "start on the patio"},
-			{{22, 128}, "lawn north of the patio"},
-			{{34, 112}, "cross the dry creek (pools for water patches)"},
+		{{{40, 125}, "start on the patio"},
+			{{42, 117}, "lawn north of the patio"},
+			{{46, 111}, "cross the dry creek (pools for water patches)"},
 			{{52, 104}, "between the hills"},
 			{{70, 100}, "the saddle"},
 			{{92, 86}, "down toward the hedge ridge"},
@@ -85,7 +86,7 @@ Level BuildLawn()
 	std::vector<P2> path;
 	for (const Waypoint& w : L.routes[0].points) path.push_back(w.at);
 	regions.PaintPath(kPath, path, 1.5f);
-	regions.PaintRect(kPatio, {11, 141}, {21, 151});
+	regions.PaintRect(kPatio, {35, 121}, {45, 131});
 
 	TilePainter painter(kMaterials, kSeed);
 	L.floor.words = painter.Words(regions);
@@ -95,8 +96,8 @@ Level BuildLawn()
 	}, 0.16f, kSeed);
 	ApplyTextures(L, painter);
 
-	L.items.push_back({{16, 146}, kItemStart, {FacingEighths({16, 146}, {22, 128}), 0, 0, 0}, 0, "player start"});
-	L.items.push_back({{12, 140}, kItemFaucet, {0, 0, 0, 0}, 0, "faucet on the patio wall"});
+	L.items.push_back({{40, 125}, kItemStart, {FacingEighths({40, 125}, {42, 117}), 0, 0, 0}, 0, "player start"});
+	L.items.push_back({{36, 121}, kItemFaucet, {0, 0, 0, 0}, 0, "faucet on the patio wall"});
 	auto open = [&](float x, float z) {
 		int m = regions.At(int(z), int(x));
 		return x > 11 && z > 11 && x < L.width - 11 && z < L.depth - 11 && (m == kGrass || m == kLongGrass);

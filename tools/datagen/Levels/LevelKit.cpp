@@ -302,6 +302,16 @@ std::vector<StoredItem> StoredItems(const Level& level)
 
 // ---- checks ------------------------------------------------------------------------------------------------------
 
+int WindowRadius(int kind)
+{
+	return kind == kKindLawn || kind == kKindForest ? 5 : 4;
+}
+
+int StartEdgeMargin(int kind)
+{
+	return (WindowRadius(kind) + 1) * kSupertileTiles;
+}
+
 std::vector<std::string> Validate(const Level& level)
 {
 	std::vector<std::string> problems;
@@ -335,6 +345,16 @@ std::vector<std::string> Validate(const Level& level)
 		}
 	}
 	if (starts != 1) fail("needs exactly one start item");
+	// A start near an edge leaves part of the first window off the map: a gap in the ground, a look at the edge.
+	const float margin = float(StartEdgeMargin(level.kind));
+	for (const Placement& p : level.items)
+		if (p.type == kItemStart && (p.at.x < margin || p.at.z < margin || p.at.x > level.width - margin ||
+				p.at.z > level.depth - margin)) {
+			char buf[128];
+			std::snprintf(buf, sizeof buf, "start (%.1f, %.1f) is within %.0f tiles of the map edge: its first window leaves the map",
+				p.at.x, p.at.z, margin);
+			fail(buf);
+		}
 	if (!level.FindRoute("main")) fail("has no main route");
 	// Where the player goes on a level with a roof there is room for the bug and the camera above it.
 	for (const Route& r : level.routes)

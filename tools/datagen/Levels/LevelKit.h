@@ -29,6 +29,13 @@ constexpr float kRouteClearance = 400;  // least roof height over every route on
 
 enum LevelKind : int { kKindLawn = 0, kKindPond = 1, kKindForest = 2, kKindHive = 3, kKindNight = 4, kKindAntHill = 5 };
 
+// The game keeps a window of 2R x 2R supertiles built round the camera's look-ahead point: R = 5 on the open
+// lawn and forest levels, 4 on the rest. At the start that point is the start item.
+int WindowRadius(int kind);
+// Least distance in tiles from the start item to every map edge: the window's radius plus one supertile, so
+// the whole window lies in the map however the look-ahead point settles round the start.
+int StartEdgeMargin(int kind);
+
 struct P2 {
 	float x = 0, z = 0;  // tile units
 };

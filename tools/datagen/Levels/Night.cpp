@@ -2,8 +2,8 @@
 // dark pools, with the way running from the shed corner round the rockery to the far gate.
 //
 // Layout (tiles; x east, z south; 150 x 150 = 30 x 30 supertiles):
-//   start   (20, 20) by the shed in the north-west, facing south.
-//   route   south down the stone walk (22, 52), east between the flower beds (56, 66), along the foot of the
+//   start   (32, 32) in the shed yard in the north-west, 32 tiles in from the garden wall, facing south.
+//   route   south down the stone walk (30, 52), east between the flower beds (56, 66), along the foot of the
 //           boulder slope (84, 84; the slope falls from the rockery at 100, 100 toward the walk: rolling
 //           boulders), past the dark pools (62, 112 and 120, 60; liquid patches go in them) to the exit
 //           (130, 132).
@@ -44,12 +44,12 @@ Level BuildNight()
 	Hill(g, {120, 26}, 16, 500);
 	Basin(g, {62, 112}, 5, -160, 3);          // dark pools
 	Basin(g, {120, 60}, 4, -160, 3);
-	Plateau(g, {20, 20}, 5, 5, 60, 3);        // shed yard
+	Plateau(g, {32, 32}, 5, 5, 60, 3);        // shed yard
 	RimWall(g, 10, 1000);
 
 	L.routes.push_back({"main",
-		{{{20, 20}, "start by the shed"},
-			{{22, 52}, "down the stone walk"},
+		{{{32, 32}, "start by the shed"},
+			{{30, 52}, "down the stone walk"},
 			{{40, 64}, "the beds begin"},
 			{{56, 66}, "between the flower beds"},
 			{{72, 74}, "open lawn"},
@@ -62,7 +62,7 @@ Level BuildNight()
 	regions.Init(L.width, L.depth, kGrass);
 	regions.PaintRect(kBeds, {40, 56}, {54, 62});
 	regions.PaintRect(kBeds, {58, 70}, {72, 76});
-	regions.PaintRect(kBeds, {30, 30}, {36, 44});
+	regions.PaintRect(kBeds, {40, 34}, {46, 48});
 	regions.PaintWhere(kMud, [&](float x, float z) { return g.Sample(x, z) < -60; });
 	regions.PaintWhere(kStones, [&](float x, float z) { return std::hypot(x - 100, z - 100) < 9; });
 	std::vector<P2> path;
@@ -78,7 +78,7 @@ Level BuildNight()
 	}, 0.14f, kSeed);
 	ApplyTextures(L, painter);
 
-	L.items.push_back({{20, 20}, kItemStart, {FacingEighths({20, 20}, {22, 52}), 0, 0, 0}, 0, "player start"});
+	L.items.push_back({{32, 32}, kItemStart, {FacingEighths({32, 32}, {30, 52}), 0, 0, 0}, 0, "player start"});
 	auto lawn = [&](float x, float z) {
 		return x > 11 && z > 11 && x < L.width - 11 && z < L.depth - 11 && regions.At(int(z), int(x)) == kGrass;
 	};

@@ -2,8 +2,8 @@
 // and an island; the shore path runs round its south and east sides to the exit in the north-east.
 //
 // Layout (tiles; x east, z south; 150 x 150 = 30 x 30 supertiles; the water surface is y 0):
-//   start   (18, 132) on the south-west bank, facing east along the shore path.
-//   route   "main": the shore path south of the pond (75, 136), round the east bank (132, 80) to the exit
+//   start   (30, 120) on the south-west bank beside the reedy bay, facing east along the shore path.
+//   route   "main": the shore path south of the pond (75, 137), round the east bank (132, 80) to the exit
 //           (104, 18). "water": from the dock spot (46, 104) across the deep water past the island (92, 62)
 //           to the landing (120, 44) - the water bug's way.
 //   regions bank grass, the shore path, wet mud at the water's edge, shallows sand (floor -60 .. -300, skippy
@@ -62,8 +62,8 @@ Level BuildPond()
 	Hill(g, {22, 26}, 16, 520);
 
 	L.routes.push_back({"main",
-		{{{18, 132}, "start on the south-west bank"},
-			{{40, 136}, "shore path south of the reedy bay"},
+		{{{30, 120}, "start on the south-west bank"},
+			{{44, 127}, "shore path south of the reedy bay"},
 			{{75, 137}, "south shore"},
 			{{108, 128}, "south-east bank"},
 			{{128, 104}, "east bank"},
@@ -97,7 +97,7 @@ Level BuildPond()
 	}, 0.12f, kSeed);
 	ApplyTextures(L, painter);
 
-	L.items.push_back({{18, 132}, kItemStart, {FacingEighths({18, 132}, {40, 136}), 0, 0, 0}, 0, "player start"});
+	L.items.push_back({{30, 120}, kItemStart, {FacingEighths({30, 120}, {44, 127}), 0, 0, 0}, 0, "player start"});
 	auto floorAt = [&](float x, float z) { return g.Sample(x, z); };
 	auto add = [&](std::vector<Placement> v) { L.items.insert(L.items.end(), v.begin(), v.end()); };
 	auto parm0 = [](int mod) { return [mod](int i) { return std::array<int8_t, 4>{int8_t(i % mod), 0, 0, 0}; }; };

@@ -1,8 +1,9 @@
 // Level 6 "Queen Bee": the queen's throne hall - a great round chamber with a flat floor for long ball runs,
 // a raised dais in its middle, ringed by six alcoves where her bases stand; an antechamber leads in.
 //
-// Layout (tiles; x east, z south; 100 x 100 = 20 x 20 supertiles; walls where floor and roof meet at 800):
-//   start   (50, 90) in the antechamber (50, 88; roof 1200), facing north.
+// Layout (tiles; x east, z south; 100 x 120 = 20 x 24 supertiles; walls where floor and roof meet at 800):
+//   start   (50, 90) in the antechamber (50, 88; roof 1200), facing north; 30 tiles of solid rock lie south of
+//           it, so the whole first window is inside the map.
 //   route   up the entry passage (50, 76) into the hall (50, 48; radius about 26 tiles, roof 2200), round the
 //           dais (50, 48; 120 high, radius 6) and through the alcoves (each 18 tiles from the centre).
 //   regions floor: royal comb, the dais wax, alcove wax; roof: comb vaults, dark wax.
@@ -30,7 +31,8 @@ Level BuildQueenBee()
 	Level L;
 	L.name = "QueenBee";
 	L.kind = kKindHive;
-	L.width = L.depth = 100;
+	L.width = 100;
+	L.depth = 120;
 	L.heightScale = 320;
 
 	CaveInit(L, 800);

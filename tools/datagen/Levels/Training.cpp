@@ -1,12 +1,13 @@
 // Level 0 "Training" (lawn): a small fenced-in back lawn that teaches the basics on a short, clear route.
 //
 // Layout (tiles; x east, z south; 120 x 120 = 24 x 24 supertiles):
-//   start   (14, 106) in the south-west corner, facing north along the dirt path.
-//   route   the path bends north-east past a puddle hollow (38, 82), climbs a ramp onto a low rock table
+//   start   (36, 84) on the dirt path in the south-west of the lawn, between two flower beds, facing north;
+//           30 tiles of lawn and berm lie behind it, so the first view is all garden.
+//   route   the path bends north-east past a puddle hollow (30, 72), climbs a ramp onto a low rock table
 //           (62, 52; 260 above the lawn), comes down its north-east ramp and runs along the foot of the big
 //           north-east hill to the exit spot (106, 14).
 //   regions mown lawn, darker clover patches, the dirt path, mud round the puddle, rock on the table and its
-//           slopes, two flower beds near the start (room for the first containers).
+//           slopes, two flower beds flanking the start (room for the first containers).
 //   edges   an earth berm 10 tiles wide closes the lawn on every side.
 #include <cmath>
 
@@ -45,17 +46,16 @@ Level BuildTraining()
 	Hill(g, {70, 106}, 13, 340);
 	Hill(g, {16, 58}, 11, 280);
 	Hill(g, {100, 40}, 12, 300);
-	Basin(g, {38, 82}, 4.5f, -140, 3);                  // the puddle hollow (a water patch goes here)
+	Basin(g, {30, 72}, 4.5f, -140, 3);                  // the puddle hollow (a water patch goes here)
 	Plateau(g, {62, 52}, 6, 5, 260, 2.5f);              // the rock table
 	Ramp(g, {53, 66}, {60, 57}, 2.2f, 0, 260, 2);       // up from the south-west
 	Ramp(g, {66, 47}, {73, 39}, 2.2f, 260, 0, 2);       // down to the north-east
 	RimWall(g, 10, 900);
 
 	L.routes.push_back({"main",
-		{{{14, 106}, "start on the path, the berm behind"},
-			{{18, 92}, "path bends east"},
-			{{30, 86}, "past the puddle hollow (38, 82) on the left"},
-			{{46, 72}, "open lawn: first enemies"},
+		{{{36, 84}, "start on the path between the flower beds"},
+			{{40, 76}, "path bends north-east, the puddle hollow (30, 72) on the left"},
+			{{47, 70}, "open lawn: first enemies"},
 			{{53, 66}, "foot of the ramp"},
 			{{62, 53}, "top of the rock table"},
 			{{73, 39}, "down the far ramp"},
@@ -67,9 +67,9 @@ Level BuildTraining()
 	RegionMap regions;
 	regions.Init(L.width, L.depth, kGrass);
 	regions.PaintWhere(kClover, [](float x, float z) { return TextureKit::Fbm(x / 14, z / 14, 4096, 3, kSeed + 1) > 0.6f; });
-	regions.PaintRect(kBed, {20, 100}, {26, 110});
-	regions.PaintRect(kBed, {6, 86}, {12, 94});
-	regions.PaintCircle(kMud, {38, 82}, 6.5f);
+	regions.PaintRect(kBed, {27, 82}, {32, 90});
+	regions.PaintRect(kBed, {40, 84}, {46, 90});
+	regions.PaintCircle(kMud, {30, 72}, 6.5f);
 	regions.PaintRect(kRock, {56, 47}, {68, 57});
 	regions.PaintSteep(kRock, g, 110);
 	std::vector<P2> path;
@@ -85,8 +85,8 @@ Level BuildTraining()
 	ApplyTextures(L, painter);
 
 	// ---- placements ----
-	L.items.push_back({{14, 106}, kItemStart, {FacingEighths({14, 106}, {18, 92}), 0, 0, 0}, 0, "player start"});
-	L.items.push_back({{42, 88}, kItemFaucet, {1, 0, 0, 0}, 0, "garden faucet by the puddle"});
+	L.items.push_back({{36, 84}, kItemStart, {FacingEighths({36, 84}, {40, 76}), 0, 0, 0}, 0, "player start"});
+	L.items.push_back({{24, 76}, kItemFaucet, {1, 0, 0, 0}, 0, "garden faucet by the puddle"});
 	auto onLawn = [&](float x, float z) {
 		return x > 11 && z > 11 && x < L.width - 11 && z < L.depth - 11 && regions.At(int(z), int(x)) != kMud &&
 			regions.At(int(z), int(x)) != kRock;
