@@ -62,6 +62,25 @@ protected:
 	}
 };
 
+// Standard error without SDL's own log lines: start-up asks SDL for verbose logging, so its device
+// discovery chatter ("DEBUG: …", "VERBOSE: …", "INFO: …") is expected there; anything else is the game's.
+std::string GameMessages(const std::string& err)
+{
+	std::string kept;
+	size_t at = 0;
+	while (at < err.size())
+	{
+		size_t end = err.find('\n', at);
+		if (end == std::string::npos)
+			end = err.size();
+		const std::string line = err.substr(at, end - at);
+		if (!line.empty() && line.rfind("DEBUG: ", 0) != 0 && line.rfind("VERBOSE: ", 0) != 0 && line.rfind("INFO: ", 0) != 0)
+			kept += line + "\n";
+		at = end + 1;
+	}
+	return kept;
+}
+
 // Distinct colours (quantised to 5 bits per channel) and the mean brightness of a region.
 struct RegionStats
 {
@@ -122,7 +141,7 @@ TEST_P(LevelTerrain, LoadsCleanlyWithAFullWindowOfLitTexturedGround)
 
 	const GameResult result = game.CloseWindowAndWait();
 	EXPECT_EQ(result.exitCode, 0) << result.err;
-	EXPECT_EQ(result.err, "") << level.name;
+	EXPECT_EQ(GameMessages(result.err), "") << level.name;
 	EXPECT_EQ(result.out.find("FATAL"), std::string::npos) << result.out;
 }
 
