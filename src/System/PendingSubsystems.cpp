@@ -42,7 +42,6 @@ void UpdateLevelCamera() {}
 void PrimeSplines() {}
 void PrimeFences() {}
 void DrawFences(ViewSetup*) {}
-void AddItemsInCellRange(int, int, int, int) {}
 void UpdateSplineObjects() {}
 void FreeSplineObjects() {}
 void InitFenceManager() {}

@@ -11,6 +11,7 @@
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "System/PendingSubsystems.h"
+#include "Terrain/TerrainItems.h"
 
 #include <algorithm>
 
