@@ -7,6 +7,7 @@
 #include "System/GameFlow.h"
 #include "QD3D/TextMesh.h"
 #include "System/StartUp.h"
+#include "System/TestDrive.h"
 #include "Terrain/SuperTiles.h"
 #include "Terrain/TerrainQueries.h"
 
@@ -19,20 +20,33 @@
 
 // ---- Level camera ----
 float gCamOrbitSpeed = 0;
-// Until the level camera lands: 500 units behind the player (or the start point) toward +z, 350 above the
-// floor, looking at it, so that the terrain window's look-ahead point is the player itself.
-void StartLevelCamera()
+// Until the level camera lands: 500 units behind the player (or the start point, moved by the test drive)
+// toward +z, 350 above the floor, looking at it, so that the terrain window's look-ahead point is the
+// player itself.
+static void PlaceStandInCamera()
 {
 	if (!gGameView || !IsTerrainLoaded())
 		return;
-	const float x = gPlayerNode ? gPlayerNode->Position.x : (float) gStartCoordX;
-	const float z = gPlayerNode ? gPlayerNode->Position.z : (float) gStartCoordZ;
+	const Vector2D drive = TestDrive_Offset();
+	const float x = gPlayerNode ? gPlayerNode->Position.x : (float) gStartCoordX + drive.x;
+	const float z = gPlayerNode ? gPlayerNode->Position.z : (float) gStartCoordZ + drive.y;
 	const float y = TerrainHeightAt(x, z, 0);
 	const Point3D from = {x, y + 350, z + 500};
 	const Point3D to = {x, y, z};
 	QD3D_SetCameraPositionAndTarget(gGameView, &from, &to);
 }
-void UpdateLevelCamera() {}
+void StartLevelCamera()
+{
+	TestDrive_Start();
+	PlaceStandInCamera();
+}
+void UpdateLevelCamera()
+{
+	if (!TestDrive_IsOn())
+		return;
+	TestDrive_Update();
+	PlaceStandInCamera();
+}
 
 // ---- Objects ----
 
