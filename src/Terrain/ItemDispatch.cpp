@@ -20,27 +20,27 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	DeclineUnwrittenItem,    // 1  AddLadyBugBonus
 	DeclineUnwrittenItem,    // 2  AddPowerupContainer
 	DeclineUnwrittenItem,    // 3  AddBoxerFly
-	AddRock,                 // 4  AddRock
-	AddClover,               // 5  AddClover
-	AddGrass,                // 6  AddGrass
-	AddLawnScenery2,         // 7  AddLawnScenery2
+	AddRock,                 // 4
+	AddClover,               // 5
+	AddGrass,                // 6
+	AddLawnScenery2,         // 7
 	nullptr,                 // 8  nothing
 	DeclineUnwrittenItem,    // 9  AddAnt
-	AddLawnScenery5,         // 10 AddLawnScenery5
-	AddLawnScenery3,         // 11 AddLawnScenery3
-	AddLawnScenery4,         // 12 AddLawnScenery4
-	AddGlobalScenery4,       // 13 AddGlobalScenery4
+	AddLawnScenery5,         // 10
+	AddLawnScenery3,         // 11
+	AddLawnScenery4,         // 12
+	AddGlobalScenery4,       // 13
 	DeclineUnwrittenItem,    // 14 AddWaterPatch
 	DeclineUnwrittenItem,    // 15 AddWingedFireAnt
 	DeclineUnwrittenItem,    // 16 AddWaterBug
-	AddTree,                 // 17 AddTree
+	AddTree,                 // 17
 	DeclineUnwrittenItem,    // 18 AddDragonFly
-	AddCatTail,              // 19 AddCatTail
-	AddDuckWeed,             // 20 AddDuckWeed
-	AddLilyFlower,           // 21 AddLilyFlower
-	AddLilyPad,              // 22 AddLilyPad
-	AddPondGrass,            // 23 AddPondGrass
-	AddReed,                 // 24 AddReed
+	AddCatTail,              // 19
+	AddDuckWeed,             // 20
+	AddLilyFlower,           // 21
+	AddLilyPad,              // 22
+	AddPondGrass,            // 23
+	AddReed,                 // 24
 	DeclineUnwrittenItem,    // 25 AddPondFish
 	DeclineUnwrittenItem,    // 26 AddHoneycombPlatform
 	DeclineUnwrittenItem,    // 27 AddLiquidPatch, liquid kind 1
@@ -50,14 +50,14 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	DeclineUnwrittenItem,    // 31 AddMosquito
 	DeclineUnwrittenItem,    // 32 AddCheckpoint
 	DeclineUnwrittenItem,    // 33 AddLawnDoor
-	AddDock,                 // 34 AddDock
+	AddDock,                 // 34
 	nullptr,                 // 35 nothing
 	DeclineUnwrittenItem,    // 36 AddSpider
 	nullptr,                 // 37 nothing
 	DeclineUnwrittenItem,    // 38 AddFireFly
 	DeclineUnwrittenItem,    // 39 AddLevelExit
 	DeclineUnwrittenItem,    // 40 AddRootSwing
-	AddThorn,                // 41 AddThorn
+	AddThorn,                // 41
 	nullptr,                 // 42 firefly drop point: no object
 	DeclineUnwrittenItem,    // 43 AddFlameJet
 	DeclineUnwrittenItem,    // 44 AddWaterValve
@@ -76,8 +76,8 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	DeclineUnwrittenItem,    // 57 AddVerticalLeakyPipe
 	DeclineUnwrittenItem,    // 58 AddHorizontalLeakyPipe
 	DeclineUnwrittenItem,    // 59 AddAntKing
-	AddFaucet,               // 60 AddFaucet
-	AddWoodPost,             // 61 AddWoodPost
+	AddFaucet,               // 60
+	AddWoodPost,             // 61
 	DeclineUnwrittenItem,    // 62 AddFloorSpike
 	DeclineUnwrittenItem,    // 63 AddKingWaterPipe
 };
