@@ -9,6 +9,7 @@
 #include "Skeleton/SkeletonAnim.h"
 #include "System/GameFlow.h"
 #include "System/PendingSubsystems.h"
+#include "System/TestDrive.h"
 #include "System/Trace.h"
 #include "Terrain/SuperTiles.h"
 #include "Terrain/Terrain.h"
@@ -62,7 +63,8 @@ bool GetCameraSubject(Point3D* where, float* boxBottom, float* heading)
 	}
 	if (!IsTerrainLoaded())
 		return false;
-	const float x = (float) gStartCoordX, z = (float) gStartCoordZ;
+	const Vector2D drive = TestDrive_Offset();
+	const float x = (float) gStartCoordX + drive.x, z = (float) gStartCoordZ + drive.y;
 	*where = {x, TerrainHeightAt(x, z, 0), z};
 	*boxBottom = 0;
 	*heading = 0;
@@ -111,6 +113,7 @@ bool CameraIsFrozen()
 void StartLevelCamera()
 {
 	InitLensFlares();
+	TestDrive_Start();
 
 	gCamTargetRate = 9.0f;
 	gCamFollowRate = 4.5f;
@@ -151,6 +154,7 @@ void StartLevelCamera()
 //============================================================================
 void UpdateLevelCamera()
 {
+	TestDrive_Update();
 	DoZoom();
 	ChaseCamera();
 

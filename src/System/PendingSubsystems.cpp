@@ -25,7 +25,6 @@
 void PrimeSplines() {}
 void PrimeFences() {}
 void DrawFences(ViewSetup*) {}
-void AddItemsInCellRange(int, int, int, int) {}
 void UpdateSplineObjects() {}
 void FreeSplineObjects() {}
 void InitFenceManager() {}

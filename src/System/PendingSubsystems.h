@@ -23,7 +23,6 @@ using ViewDrawRoutine = void (*)(ViewSetup*);
 void PrimeSplines();                                      // called when the terrain window is first built
 void PrimeFences();
 void DrawFences(ViewSetup* view);                         // from DrawTerrain
-void AddItemsInCellRange(int rowTop, int rowBottom, int colLeft, int colRight);   // from the window's strips
 void UpdateSplineObjects();
 void FreeSplineObjects();
 void InitFenceManager();

@@ -16,6 +16,7 @@
 #include "System/DebugOverlay.h"
 #include "System/GameFlow.h"
 #include "Terrain/Playfield.h"
+#include "Terrain/TerrainItems.h"
 #include "Terrain/TerrainQueries.h"
 
 #include <algorithm>
@@ -199,6 +200,7 @@ void InitTerrainManager()
 
 	gDebugOverlaySources.terrainInfo = TerrainInfo;
 	InstallTerrainQueryHooks();
+	InstallTerrainItemHooks();
 }
 
 bool IsTerrainLoaded()

@@ -11,6 +11,7 @@
 #include "QD3D/View.h"
 #include "System/GameFlow.h"
 #include "System/PendingSubsystems.h"
+#include "Terrain/TerrainItems.h"
 
 #include <algorithm>
 

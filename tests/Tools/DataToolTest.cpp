@@ -258,6 +258,52 @@ TEST(DataTool, SummarisesSkeletonAndPlayfieldForks)
 	EXPECT_NE(bad.out.find("gNumTerrainTextureTiles <= MAX_TERRAIN_TILES"), std::string::npos) << bad.out;
 }
 
+TEST(DataTool, CheckRejectsSceneryParametersOutOfRange)
+{
+	fs::path folder = Scratch("SceneryCheck");
+	fs::remove_all(folder);
+	auto level = [] {
+		PlayfieldContent c = MakeFlatPlayfield(20, 20);
+		c.items = {MapItem(10, 10, MAP_ITEM_STARTCOORD)};
+		return c;
+	};
+	PlayfieldContent lawn = level();
+	lawn.items.push_back(MapItem(20, 10, 5, 1));     // clover 1: fine
+	lawn.items.push_back(MapItem(30, 10, 5, 2));     // clover 2
+	lawn.items.push_back(MapItem(40, 10, 6, 2));     // grass 2
+	lawn.items.push_back(MapItem(50, 10, 4, 2));     // rock 2: no lawn rock model
+	lawn.items.push_back(MapItem(60, 10, 60, 3));    // faucet, three quarter turns: fine
+	WritePlayfieldFile(folder / "Terrain/Lawn.ter", lawn);
+	PlayfieldContent pond = level();
+	pond.items.push_back(MapItem(20, 10, 23, 2));    // pond grass 2: fine
+	pond.items.push_back(MapItem(30, 10, 23, 3));    // pond grass 3
+	pond.items.push_back(MapItem(40, 10, 24, 2));    // reed 2
+	pond.items.push_back(MapItem(50, 10, 24, 1));    // reed 1: fine
+	WritePlayfieldFile(folder / "Terrain/Pond.ter", pond);
+	PlayfieldContent forest = level();
+	forest.items.push_back(MapItem(20, 10, 41, 2));  // thorn 2: no thorn model
+	forest.items.push_back(MapItem(30, 10, 13));     // global scenery: any level
+	WritePlayfieldFile(folder / "Terrain/Beach.ter", forest);
+	PlayfieldContent hive = level();
+	hive.ceiling = MakeFlatPlayfieldLayer(20, 20, 500);
+	hive.items.push_back(MapItem(20, 10, 13));       // global scenery: any level
+	WritePlayfieldFile(folder / "Terrain/BeeHive.ter", hive);
+
+	ToolRun r = RunTool("check " + folder.string());
+	for (const char* line : {
+			 "Terrain/Lawn.ter.rsrc: item 2 (type 5 at 30, 10): parm[0] 2 out of range for AddClover (0 to 1), the game stops with \"AddClover: illegal clover type\"",
+			 "Terrain/Lawn.ter.rsrc: item 3 (type 6 at 40, 10): parm[0] 2 out of range for AddGrass (0 to 1), the game stops with \"AddGrass: illegal grass type\"",
+			 "Terrain/Lawn.ter.rsrc: item 4 (type 4 at 50, 10): parm[0] 2 out of range for AddRock (0 to 1), no model of the level matches",
+			 "Terrain/Pond.ter.rsrc: item 2 (type 23 at 30, 10): parm[0] 3 out of range for AddPondGrass (0 to 2), the game stops with \"AddPondGrass:parm[0] out of range!\"",
+			 "Terrain/Pond.ter.rsrc: item 3 (type 24 at 40, 10): parm[0] 2 out of range for AddReed (0 to 1), the game stops with \"AddReed:parm[0] out of range!\"",
+			 "Terrain/Beach.ter.rsrc: item 1 (type 41 at 20, 10): parm[0] 2 out of range for AddThorn (0 to 1), no model of the level matches"})
+		EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+	for (const char* clean : {"item 1 (type 5", "item 5 (type 60", "item 1 (type 23", "item 4 (type 24", "item 2 (type 13",
+			 "BeeHive.ter.rsrc"})
+		EXPECT_EQ(r.out.find(clean), std::string::npos) << clean << "\n" << r.out;
+	fs::remove_all(folder);
+}
+
 TEST(DataTool, CheckAppliesThePlayfieldRulesOfEachLevelKind)
 {
 	fs::path folder = Scratch("PlayfieldCheck");

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "DataTool.h"
+#include "Items/Scenery.h"
 #include "System/GameFlow.h"
 #include "Terrain/Fences.h"
 #include "Terrain/Playfield.h"
@@ -29,7 +30,7 @@ const std::set<int> kAllowedMapItems[NUM_LEVEL_KINDS] = {
 	{0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 32, 33, 39, 50, 60},
 	{0, 1, 2, 13, 14, 16, 19, 20, 21, 22, 23, 24, 25, 31, 32, 34, 39, 50, 54},
 	{0, 1, 2, 4, 6, 9, 13, 14, 17, 18, 32, 36, 39, 41, 47, 50, 51, 61},
-	{0, 1, 2, 26, 27, 28, 29, 30, 32, 39, 45, 46, 47, 48, 49, 50, 62},
+	{0, 1, 2, 13, 26, 27, 28, 29, 30, 32, 39, 45, 46, 47, 48, 49, 50, 62},
 	{0, 1, 2, 4, 6, 9, 13, 15, 28, 32, 33, 38, 39, 42, 50, 52, 53, 55},
 	{0, 1, 2, 9, 13, 14, 15, 32, 39, 40, 43, 44, 50, 53, 55, 56, 57, 58, 59, 63},
 };
@@ -169,6 +170,22 @@ bool SummarisePlayfieldFile(const std::filesystem::path& file, Json& j, std::str
 	return true;
 }
 
+// A scenery item against its routine's own rules: the level kinds it accepts and the range of parm[0] (the
+// routine's fatal check, or where the level's models for it end).
+static void CheckSceneryItem(const SceneryItemRule& rule, const TerrainItemEntry& it, int kind, const std::string& where,
+	std::vector<std::string>& problems)
+{
+	if (kind >= 0 && !(rule.levelKindMask & (1 << kind)))
+		problems.push_back(where + ": " + rule.routine + " refuses level kind " + std::to_string(kind));
+	if (rule.parm0Limit && it.parm[0] >= rule.parm0Limit) {
+		std::string text = where + ": parm[0] " + std::to_string(int(it.parm[0])) + " out of range for " + rule.routine +
+			" (0 to " + std::to_string(rule.parm0Limit - 1) + ")";
+		text += rule.parm0Text ? std::string(", the game stops with \"") + rule.parm0Text + "\""
+		                       : std::string(", no model of the level matches");
+		problems.push_back(text);
+	}
+}
+
 std::vector<std::string> CheckPlayfieldFile(const std::filesystem::path& file, int level)
 {
 	std::vector<std::string> problems;
@@ -198,6 +215,8 @@ std::vector<std::string> CheckPlayfieldFile(const std::filesystem::path& file, i
 			problem(where + ": not allowed on level kind " + std::to_string(kind));
 		else if (kAntKingLevelOnlyItems.count(it.type) && level != kAntKingLevel)
 			problem(where + ": only allowed on the ant king's level");
+		if (const SceneryItemRule* rule = FindSceneryItemRule(it.type))
+			CheckSceneryItem(*rule, it, kind, where, problems);
 		if (it.flags & ITEM_FLAGS_INUSE) problem(where + ": stored with flags bit 0 set, it never appears");
 		if (it.type == MAP_ITEM_STARTCOORD) starts++;
 	}

@@ -102,6 +102,19 @@ Level BuildAntHill()
 	L.items.push_back({{56, 60}, kItemHorizontalLeakyPipe, {1, 20, 0, 2}, 0, "pipe along the valve room wall"});
 	L.items.push_back({{110, 88}, kItemVerticalLeakyPipe, {2, 0, 0, 2}, 0, "leaky pipe over the cistern"});
 	L.items.push_back({{118, 128}, kItemVerticalLeakyPipe, {3, 0, 0, 2}, 0, "leaky pipe, exit hall"});
+	// Big stones where a chamber is roomy enough for them (500 high, 170 each side, with room above), clear of
+	// every route and out of the pits.
+	{
+		auto roomy = [&](float x, float z) {
+			return x > 8 && z > 8 && x < L.width - 8 && z < L.depth - 8 && L.floor.height.Sample(x, z) > -100 &&
+				Headroom(L, {x, z}, 1.5f) > 750;
+		};
+		auto stones = Scatter(L, kItemGlobalScenery4, 20, 8, 4, roomy,
+			[](int) { return std::array<int8_t, 4>{0, 0, 0, 0}; }, kSeed + 40, "boulder in a cave");
+		// Asked for more than wanted: the sampler's tries grow with the count, and few spots are roomy enough.
+		if (stones.size() > 3) stones.resize(3);
+		L.items.insert(L.items.end(), stones.begin(), stones.end());
+	}
 	return L;
 }
 

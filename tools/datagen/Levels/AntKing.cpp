@@ -83,6 +83,19 @@ Level BuildAntKing()
 	for (int i = 0; i < 4; i++) L.items.push_back({pipes[i], kItemKingWaterPipe, {int8_t(i), 0, 0, 0}, 0, "king water pipe"});
 	L.items.push_back({{40, 84}, kItemVerticalLeakyPipe, {0, 0, 0, 2}, 0, "leaky pipe, entry cave"});
 	L.items.push_back({{62, 86}, kItemHorizontalLeakyPipe, {1, 10, 0, 2}, 0, "pipe along the entry cave wall"});
+	// Big stones where a chamber is roomy enough for them (500 high, 170 each side, with room above), clear of
+	// every route and out of the pits.
+	{
+		auto roomy = [&](float x, float z) {
+			return x > 8 && z > 8 && x < L.width - 8 && z < L.depth - 8 && L.floor.height.Sample(x, z) > -100 &&
+				Headroom(L, {x, z}, 1.5f) > 750;
+		};
+		auto stones = Scatter(L, kItemGlobalScenery4, 20, 8, 4, roomy,
+			[](int) { return std::array<int8_t, 4>{0, 0, 0, 0}; }, kSeed + 40, "boulder in the cave of the king");
+		// Asked for more than wanted: the sampler's tries grow with the count, and few spots are roomy enough.
+		if (stones.size() > 2) stones.resize(2);
+		L.items.insert(L.items.end(), stones.begin(), stones.end());
+	}
 	return L;
 }
 

@@ -103,6 +103,15 @@ Level BuildBeach()
 	auto grass = Scatter(L, kItemGrass, 48, 5, 3.5f, forest, [](int) { return std::array<int8_t, 4>{0, 0, 0, 0}; },
 		kSeed + 10, "forest grass");
 	L.items.insert(L.items.end(), grass.begin(), grass.end());
+	auto add = [&](std::vector<Placement> v) { L.items.insert(L.items.end(), v.begin(), v.end()); };
+	// Thorns off the path (parm 0: straight or branched, 1: quarter turns, 3 bit 0: a new turn each time),
+	// old wood posts, rocks on the forest floor.
+	add(Scatter(L, kItemThorn, 14, 7, 5, forest,
+		[](int i) { return std::array<int8_t, 4>{int8_t(i & 1), int8_t(i % 4), 0, int8_t(i % 3 == 0)}; }, kSeed + 11, "thorn"));
+	add(Scatter(L, kItemWoodPost, 6, 14, 5, forest, [](int) { return std::array<int8_t, 4>{0, 0, 0, 0}; }, kSeed + 12,
+		"wood post"));
+	add(Scatter(L, kItemRock, 10, 8, 4, forest, [](int i) { return std::array<int8_t, 4>{int8_t(i & 1), 0, 0, 0}; },
+		kSeed + 13, "forest rock"));
 	return L;
 }
 

@@ -98,6 +98,19 @@ Level BuildBeeHive()
 	L.items.push_back({{75, 64}, kItemHoneyTube, {0, 3, 1, 0}, 0, "honey tube, honey hall"});
 	L.items.push_back({{90, 62}, kItemHoneyTube, {1, 1, 0, 0}, 0, "honey tube, honey hall"});
 	L.items.push_back({{106, 20}, kItemHoneyTube, {2, 0, 0, 0}, 0, "honey tube, exit chamber"});
+	// Big stones where a chamber is roomy enough for them (500 high, 170 each side, with room above), clear of
+	// every route and out of the pits.
+	{
+		auto roomy = [&](float x, float z) {
+			return x > 8 && z > 8 && x < L.width - 8 && z < L.depth - 8 && L.floor.height.Sample(x, z) > -100 &&
+				Headroom(L, {x, z}, 1.5f) > 750;
+		};
+		auto stones = Scatter(L, kItemGlobalScenery4, 20, 8, 4, roomy,
+			[](int) { return std::array<int8_t, 4>{0, 0, 0, 0}; }, kSeed + 40, "wax boulder in a chamber");
+		// Asked for more than wanted: the sampler's tries grow with the count, and few spots are roomy enough.
+		if (stones.size() > 2) stones.resize(2);
+		L.items.insert(L.items.end(), stones.begin(), stones.end());
+	}
 	return L;
 }
 

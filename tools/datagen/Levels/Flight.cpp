@@ -92,6 +92,13 @@ Level BuildFlight()
 	auto grass = Scatter(L, kItemGrass, 40, 5, 3.5f, forest, [](int) { return std::array<int8_t, 4>{0, 0, 0, 0}; },
 		kSeed + 10, "forest grass");
 	L.items.insert(L.items.end(), grass.begin(), grass.end());
+	auto add = [&](std::vector<Placement> v) { L.items.insert(L.items.end(), v.begin(), v.end()); };
+	add(Scatter(L, kItemThorn, 6, 9, 5, forest,
+		[](int i) { return std::array<int8_t, 4>{int8_t(i & 1), int8_t(i % 4), 0, 0}; }, kSeed + 11, "thorn"));
+	add(Scatter(L, kItemWoodPost, 4, 16, 5, forest, [](int) { return std::array<int8_t, 4>{0, 0, 0, 0}; }, kSeed + 12,
+		"wood post"));
+	add(Scatter(L, kItemRock, 8, 9, 4, forest, [](int i) { return std::array<int8_t, 4>{int8_t(i & 1), 0, 0, 0}; },
+		kSeed + 13, "forest rock"));
 	return L;
 }
 

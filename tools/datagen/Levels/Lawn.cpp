@@ -104,12 +104,16 @@ Level BuildLawn()
 	};
 	auto add = [&](std::vector<Placement> v) { L.items.insert(L.items.end(), v.begin(), v.end()); };
 	auto parm0 = [](int mod) { return [mod](int i) { return std::array<int8_t, 4>{int8_t(i % mod), 0, 0, 0}; }; };
-	add(Scatter(L, kItemClover, 60, 5, 4, open, parm0(2), kSeed + 10, "clover"));
-	add(Scatter(L, kItemGrass, 60, 5, 4, open, parm0(2), kSeed + 11, "grass tuft"));
+	// The big pieces first, so that the dense plants fill in round them.
+	// Rocks across the lawn (even parm: the large, impassable ones) and a few big stones.
+	add(Scatter(L, kItemRock, 12, 10, 6, open, parm0(2), kSeed + 16, "lawn rock"));
+	add(Scatter(L, kItemGlobalScenery4, 3, 24, 7, open, parm0(1), kSeed + 17, "big lawn stone"));
 	add(Scatter(L, kItemLawnScenery2, 8, 16, 9, open, parm0(1), kSeed + 12, "tall lawn scenery"));
 	add(Scatter(L, kItemLawnScenery5, 10, 10, 6, open, parm0(1), kSeed + 13, "lawn scenery"));
 	add(Scatter(L, kItemLawnScenery3, 14, 8, 4, open, parm0(1), kSeed + 14, "small lawn scenery"));
 	add(Scatter(L, kItemLawnScenery4, 8, 12, 6, open, parm0(1), kSeed + 15, "lawn scenery"));
+	add(Scatter(L, kItemClover, 60, 5, 4, open, parm0(2), kSeed + 10, "clover"));
+	add(Scatter(L, kItemGrass, 60, 5, 4, open, parm0(2), kSeed + 11, "grass tuft"));
 	return L;
 }
 

@@ -279,6 +279,17 @@ std::vector<Placement> Scatter(const Level& level, int type, int count, float sp
 	return out;
 }
 
+float Headroom(const Level& level, P2 at, float radius)
+{
+	if (!level.hasCeiling) return 1e9f;
+	float least = 1e9f;
+	for (float dz = -radius; dz <= radius; dz += 0.5f)
+		for (float dx = -radius; dx <= radius; dx += 0.5f)
+			least = std::min(least, level.ceiling.height.Sample(at.x + dx, at.z + dz) -
+				level.floor.height.Sample(at.x + dx, at.z + dz));
+	return least;
+}
+
 std::vector<StoredItem> StoredItems(const Level& level)
 {
 	std::vector<StoredItem> out;

@@ -169,10 +169,10 @@ struct Placement {
 
 // Item types this kit names (the rest are placed by number in the modules).
 enum ItemType : int {
-	kItemStart = 0, kItemClover = 5, kItemGrass = 6, kItemLawnScenery2 = 7, kItemLawnScenery5 = 10,
-	kItemLawnScenery3 = 11, kItemLawnScenery4 = 12, kItemCatTail = 19, kItemDuckWeed = 20, kItemLilyFlower = 21,
-	kItemLilyPad = 22, kItemPondGrass = 23, kItemReed = 24, kItemHoneyTube = 45, kItemStump = 51,
-	kItemVerticalLeakyPipe = 57, kItemHorizontalLeakyPipe = 58, kItemFaucet = 60, kItemKingWaterPipe = 63,
+	kItemStart = 0, kItemRock = 4, kItemClover = 5, kItemGrass = 6, kItemLawnScenery2 = 7, kItemLawnScenery5 = 10,
+	kItemLawnScenery3 = 11, kItemLawnScenery4 = 12, kItemGlobalScenery4 = 13, kItemTree = 17, kItemCatTail = 19, kItemDuckWeed = 20, kItemLilyFlower = 21,
+	kItemLilyPad = 22, kItemPondGrass = 23, kItemReed = 24, kItemDock = 34, kItemThorn = 41, kItemHoneyTube = 45, kItemStump = 51,
+	kItemVerticalLeakyPipe = 57, kItemHorizontalLeakyPipe = 58, kItemFaucet = 60, kItemWoodPost = 61, kItemKingWaterPipe = 63,
 };
 
 struct LevelLayer {
@@ -205,6 +205,10 @@ int8_t FacingEighths(P2 from, P2 to);
 std::vector<Placement> Scatter(const Level& level, int type, int count, float spacing, float routeClearance,
 	const std::function<bool(float x, float z)>& allowed,
 	const std::function<std::array<int8_t, 4>(int index)>& parms, uint32_t seed, const char* what);
+
+// Least room between floor and ceiling (world units) within `radius` tiles of a point; very large on levels
+// without a ceiling. For placing tall scenery in caves.
+float Headroom(const Level& level, P2 at, float radius);
 
 // Items as stored: map coordinates, sorted by x (then z, then type) as the game requires.
 struct StoredItem {

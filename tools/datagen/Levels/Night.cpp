@@ -85,6 +85,11 @@ Level BuildNight()
 	auto grass = Scatter(L, kItemGrass, 70, 5, 3.5f, lawn, [](int i) { return std::array<int8_t, 4>{int8_t(i & 1), 0, 0, 0}; },
 		kSeed + 10, "night grass");
 	L.items.insert(L.items.end(), grass.begin(), grass.end());
+	auto add = [&](std::vector<Placement> v) { L.items.insert(L.items.end(), v.begin(), v.end()); };
+	add(Scatter(L, kItemRock, 12, 8, 4, lawn, [](int i) { return std::array<int8_t, 4>{int8_t(i & 1), 0, 0, 0}; },
+		kSeed + 11, "night rock"));
+	add(Scatter(L, kItemGlobalScenery4, 3, 6, 7, lawn, [](int) { return std::array<int8_t, 4>{0, 0, 0, 0}; },
+		kSeed + 12, "big stone"));
 	return L;
 }
 

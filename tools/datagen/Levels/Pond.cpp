@@ -102,6 +102,11 @@ Level BuildPond()
 	auto add = [&](std::vector<Placement> v) { L.items.insert(L.items.end(), v.begin(), v.end()); };
 	auto parm0 = [](int mod) { return [mod](int i) { return std::array<int8_t, 4>{int8_t(i % mod), 0, 0, 0}; }; };
 	auto inMap = [&](float x, float z) { return x > 10 && z > 10 && x < L.width - 10 && z < L.depth - 10; };
+	// Docks run out from the bank over shallow water; big stones on the dry banks.
+	add(Scatter(L, kItemDock, 3, 20, 3, [&](float x, float z) { float h = floorAt(x, z); return inMap(x, z) && h > -180 && h < -60; },
+		[](int i) { return std::array<int8_t, 4>{int8_t(i % 4), 0, 0, 0}; }, kSeed + 16, "dock"));
+	add(Scatter(L, kItemGlobalScenery4, 3, 25, 7, [&](float x, float z) { return inMap(x, z) && floorAt(x, z) > 80; },
+		parm0(1), kSeed + 17, "big stone on the bank"));
 	// Water's edge and shallows: reeds, cat tails, pond grass; lily pads and flowers on the open water.
 	add(Scatter(L, kItemReed, 26, 4, 2.5f, [&](float x, float z) { float h = floorAt(x, z); return inMap(x, z) && h > -160 && h < 30; },
 		parm0(2), kSeed + 10, "reed"));

@@ -85,6 +85,19 @@ Level BuildQueenBee()
 		P2 p = alcoves[i];
 		L.items.push_back({{p.x + 3, p.z}, kItemHoneyTube, {int8_t(i % 3), int8_t(i % 4), 1, 0}, 0, "honey tube by an alcove"});
 	}
+	// Big stones where a chamber is roomy enough for them (500 high, 170 each side, with room above), clear of
+	// every route and out of the pits.
+	{
+		auto roomy = [&](float x, float z) {
+			return x > 8 && z > 8 && x < L.width - 8 && z < L.depth - 8 && L.floor.height.Sample(x, z) > -100 &&
+				Headroom(L, {x, z}, 1.5f) > 750;
+		};
+		auto stones = Scatter(L, kItemGlobalScenery4, 20, 8, 4, roomy,
+			[](int) { return std::array<int8_t, 4>{0, 0, 0, 0}; }, kSeed + 40, "wax boulder in the throne room");
+		// Asked for more than wanted: the sampler's tries grow with the count, and few spots are roomy enough.
+		if (stones.size() > 2) stones.resize(2);
+		L.items.insert(L.items.end(), stones.begin(), stones.end());
+	}
 	return L;
 }
 

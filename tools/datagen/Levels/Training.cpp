@@ -92,15 +92,20 @@ Level BuildTraining()
 			regions.At(int(z), int(x)) != kRock;
 	};
 	auto add = [&](std::vector<Placement> v) { L.items.insert(L.items.end(), v.begin(), v.end()); };
-	add(Scatter(L, kItemClover, 34, 5, 4, onLawn, [](int i) { return std::array<int8_t, 4>{int8_t(i & 1), 0, 0, 0}; },
-		kSeed + 10, "clover"));
-	add(Scatter(L, kItemGrass, 26, 5, 4, onLawn, [](int i) { return std::array<int8_t, 4>{int8_t((i >> 1) & 1), 0, 0, 0}; },
-		kSeed + 11, "grass tuft"));
 	auto none = [](int) { return std::array<int8_t, 4>{0, 0, 0, 0}; };
+	// The big pieces first, so that the dense plants fill in round them.
+	// Pebbles and a boulder or two; the large rocks are impassable, so they keep well off the path.
+	add(Scatter(L, kItemRock, 6, 9, 6, onLawn, [](int i) { return std::array<int8_t, 4>{int8_t(i & 1), 0, 0, 0}; },
+		kSeed + 16, "garden rock"));
+	add(Scatter(L, kItemGlobalScenery4, 2, 20, 7, onLawn, none, kSeed + 17, "big garden stone"));
 	add(Scatter(L, kItemLawnScenery2, 4, 16, 9, onLawn, none, kSeed + 12, "tall lawn scenery"));
 	add(Scatter(L, kItemLawnScenery5, 6, 10, 6, onLawn, none, kSeed + 13, "lawn scenery"));
 	add(Scatter(L, kItemLawnScenery3, 8, 8, 4, onLawn, none, kSeed + 14, "small lawn scenery"));
 	add(Scatter(L, kItemLawnScenery4, 5, 12, 6, onLawn, none, kSeed + 15, "lawn scenery"));
+	add(Scatter(L, kItemClover, 34, 5, 4, onLawn, [](int i) { return std::array<int8_t, 4>{int8_t(i & 1), 0, 0, 0}; },
+		kSeed + 10, "clover"));
+	add(Scatter(L, kItemGrass, 26, 5, 4, onLawn, [](int i) { return std::array<int8_t, 4>{int8_t((i >> 1) & 1), 0, 0, 0}; },
+		kSeed + 11, "grass tuft"));
 	return L;
 }
 

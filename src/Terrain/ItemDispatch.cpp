@@ -1,0 +1,83 @@
+// The map item dispatch table: item type → the routine that makes its object.
+#include "Terrain/ItemDispatch.h"
+
+#include "Items/Scenery.h"
+
+bool DeclineUnwrittenItem(TerrainItemEntry*, int, int)
+{
+	return false;
+}
+
+bool MarkItemPresent(TerrainItemEntry*, int, int)
+{
+	return true;
+}
+
+// One line per type, in type order. Entries still on DeclineUnwrittenItem name the routine that will
+// take their place.
+TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
+	nullptr,                 // 0  start coordinate: no object
+	DeclineUnwrittenItem,    // 1  AddLadyBugBonus
+	DeclineUnwrittenItem,    // 2  AddPowerupContainer
+	DeclineUnwrittenItem,    // 3  AddBoxerFly
+	AddRock,                 // 4
+	AddClover,               // 5
+	AddGrass,                // 6
+	AddLawnScenery2,         // 7
+	nullptr,                 // 8  nothing
+	DeclineUnwrittenItem,    // 9  AddAnt
+	AddLawnScenery5,         // 10
+	AddLawnScenery3,         // 11
+	AddLawnScenery4,         // 12
+	AddGlobalScenery4,       // 13
+	DeclineUnwrittenItem,    // 14 AddWaterPatch
+	DeclineUnwrittenItem,    // 15 AddWingedFireAnt
+	DeclineUnwrittenItem,    // 16 AddWaterBug
+	AddTree,                 // 17
+	DeclineUnwrittenItem,    // 18 AddDragonFly
+	AddCatTail,              // 19
+	AddDuckWeed,             // 20
+	AddLilyFlower,           // 21
+	AddLilyPad,              // 22
+	AddPondGrass,            // 23
+	AddReed,                 // 24
+	DeclineUnwrittenItem,    // 25 AddPondFish
+	DeclineUnwrittenItem,    // 26 AddHoneycombPlatform
+	DeclineUnwrittenItem,    // 27 AddLiquidPatch, liquid kind 1
+	DeclineUnwrittenItem,    // 28 AddFirecracker
+	DeclineUnwrittenItem,    // 29 AddDetonator
+	DeclineUnwrittenItem,    // 30 AddHiveDoor
+	DeclineUnwrittenItem,    // 31 AddMosquito
+	DeclineUnwrittenItem,    // 32 AddCheckpoint
+	DeclineUnwrittenItem,    // 33 AddLawnDoor
+	AddDock,                 // 34
+	nullptr,                 // 35 nothing
+	DeclineUnwrittenItem,    // 36 AddSpider
+	nullptr,                 // 37 nothing
+	DeclineUnwrittenItem,    // 38 AddFireFly
+	DeclineUnwrittenItem,    // 39 AddLevelExit
+	DeclineUnwrittenItem,    // 40 AddRootSwing
+	AddThorn,                // 41
+	nullptr,                 // 42 firefly drop point: no object
+	DeclineUnwrittenItem,    // 43 AddFlameJet
+	DeclineUnwrittenItem,    // 44 AddWaterValve
+	DeclineUnwrittenItem,    // 45 AddHoneyTube
+	DeclineUnwrittenItem,    // 46 AddLarva
+	DeclineUnwrittenItem,    // 47 AddFlyingBee
+	DeclineUnwrittenItem,    // 48 AddWorkerBee
+	DeclineUnwrittenItem,    // 49 AddQueenBee
+	MarkItemPresent,         // 50 no object, but present
+	DeclineUnwrittenItem,    // 51 AddStump
+	DeclineUnwrittenItem,    // 52 AddRollingBoulder
+	DeclineUnwrittenItem,    // 53 AddRoach
+	DeclineUnwrittenItem,    // 54 AddSkippy
+	DeclineUnwrittenItem,    // 55 AddLiquidPatch, liquid kind 2
+	DeclineUnwrittenItem,    // 56 AddLiquidPatch, liquid kind 3
+	DeclineUnwrittenItem,    // 57 AddVerticalLeakyPipe
+	DeclineUnwrittenItem,    // 58 AddHorizontalLeakyPipe
+	DeclineUnwrittenItem,    // 59 AddAntKing
+	AddFaucet,               // 60
+	AddWoodPost,             // 61
+	DeclineUnwrittenItem,    // 62 AddFloorSpike
+	DeclineUnwrittenItem,    // 63 AddKingWaterPipe
+};
