@@ -36,15 +36,6 @@ const LevelCase kLevels[] = {
 	{"0", "Ant King", "AntKing.ter"},
 };
 
-// Windowed prefs, everything else at its default.
-std::string PrefsFile()
-{
-	std::string prefs = "NewVerdilPrefs05";
-	const char body[9] = {0, 0, 0, 0, 2, 1, 0, 0, 0};
-	prefs.append(body, 9);
-	return prefs;
-}
-
 struct CameraLine
 {
 	int frame;
@@ -83,7 +74,7 @@ TEST_P(CameraRun, SwivelAndZoomStayAboveTheFloorWithoutAlerts)
 	const LevelCase& level = GetParam();
 	TempFolder config;
 	std::filesystem::create_directories(config.Path() / "Verdil");
-	std::ofstream(config.Path() / "Verdil" / "Prefs", std::ios::binary) << PrefsFile();
+	std::ofstream(config.Path() / "Verdil" / "Prefs", std::ios::binary) << WindowedPrefsFile();
 
 	GameOptions options;
 	options.env = {{"XDG_CONFIG_HOME", config.Path().string()}, {"VERDIL_TRACE", "screens,camera"}};
@@ -91,13 +82,7 @@ TEST_P(CameraRun, SwivelAndZoomStayAboveTheFloorWithoutAlerts)
 	ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
 
 	// The level key is read once the version screen is left: hold it from there until the level's intro.
-	ASSERT_TRUE(game.WaitForOutput("SCREEN 1 version", 60s)) << game.Describe();
-	game.KeyDown(level.key);
-	std::this_thread::sleep_for(700ms);
-	game.PressKey("Return", 250ms);
-	const bool intro = game.WaitForOutput("level-intro", 60s);
-	game.KeyUp(level.key);
-	ASSERT_TRUE(intro) << game.Describe();
+	ASSERT_TRUE(game.StartLevelWithDebugKey(level.key)) << game.Describe();
 
 	ASSERT_TRUE(game.WaitForOutput("CAMERA 30 ", 120s)) << level.name << game.Describe();
 	// Swivel both ways, then zoom out to the far limit and in to the near one (1.5 s and 3.25 s of game time

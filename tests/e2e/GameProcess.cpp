@@ -468,6 +468,27 @@ Screenshot GameProcess::CaptureWindow()
 	return shot;
 }
 
+bool GameProcess::StartLevelWithDebugKey(const char* key)
+{
+	using namespace std::chrono_literals;
+	if (!WaitForOutput("SCREEN 1 version", 60s))
+		return false;
+	KeyDown(key);
+	std::this_thread::sleep_for(700ms);
+	PressKey("Return", 250ms);
+	const bool intro = WaitForOutput("level-intro", 60s);
+	KeyUp(key);
+	return intro;
+}
+
+std::string WindowedPrefsFile()
+{
+	std::string prefs = "NewVerdilPrefs05";
+	const char body[9] = {0, 0, 0, 0, 2, 1, 0, 0, 0};
+	prefs.append(body, 9);
+	return prefs;
+}
+
 void GameProcess::CloseWindow()
 {
 	if (!mDisplay || !mWindow)

@@ -50,6 +50,10 @@ std::filesystem::path BuildDirectory();
 // True when an X display is reachable (the tests run under xvfb-run).
 bool HaveDisplay();
 
+// A preferences file for a normal window (not fullscreen) with everything else at its default, so that a
+// test sees an 853 × 640 window; write it as "<config>/Verdil/Prefs" with XDG_CONFIG_HOME=<config>.
+std::string WindowedPrefsFile();
+
 // The size of the test display's default screen ((0, 0) without a display).
 std::pair<int, int> ScreenSize();
 
@@ -100,6 +104,11 @@ public:
 
 	// What the window found by WaitForWindow shows now (empty when there is none).
 	Screenshot CaptureWindow();
+
+	// Starts a level with its debug key ("1" … "9", "0"): waits for the version screen (the "screens" trace
+	// must be on), holds the key while Return leaves that screen, and releases it once the level's intro
+	// is announced. False when the intro never came.
+	bool StartLevelWithDebugKey(const char* key);
 
 	// Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
 	void CloseWindow();

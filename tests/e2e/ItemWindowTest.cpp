@@ -32,14 +32,6 @@ constexpr uint16_t kCorridorX = 10 * 160 + 80;  // map x: centre of supertile co
 constexpr int kStartRow = 8;                    // the start point's supertile row
 constexpr uint16_t RowCentre(int row) { return uint16_t(row * 160 + 80); }
 
-std::string PrefsFile()
-{
-	std::string prefs = "NewVerdilPrefs05";
-	const char body[9] = {0, 0, 0, 0, 2, 1, 0, 0, 0};
-	prefs.append(body, 9);
-	return prefs;
-}
-
 // A copy of the built data folder (links) beside a link to the game, with the corridor as Training.ter.
 fs::path MakeCorridorInstall(const fs::path& root)
 {
@@ -94,7 +86,7 @@ TEST(ItemWindow, CloversComeAndGoWithTheWindowAlongACorridor)
 	TempFolder install, config;
 	const fs::path game = MakeCorridorInstall(install.Path());
 	fs::create_directories(config.Path() / "Verdil");
-	std::ofstream(config.Path() / "Verdil" / "Prefs", std::ios::binary) << PrefsFile();
+	std::ofstream(config.Path() / "Verdil" / "Prefs", std::ios::binary) << WindowedPrefsFile();
 
 	GameOptions options;
 	options.executable = game;
@@ -103,13 +95,7 @@ TEST(ItemWindow, CloversComeAndGoWithTheWindowAlongACorridor)
 		{"VERDIL_TEST_DRIVE", "0,800,8"}};
 	GameProcess process(options);
 	ASSERT_TRUE(process.WaitForWindow(kWindowTitle)) << process.Describe();
-	ASSERT_TRUE(process.WaitForOutput("SCREEN 1 version", 60s)) << process.Describe();
-	process.KeyDown("1");
-	std::this_thread::sleep_for(700ms);
-	process.PressKey("Return", 250ms);
-	const bool intro = process.WaitForOutput("level-intro", 60s);
-	process.KeyUp("1");
-	ASSERT_TRUE(intro) << process.Describe();
+	ASSERT_TRUE(process.StartLevelWithDebugKey("1")) << process.Describe();
 
 	// The first clover behind the start row goes when the subject is 3 rows on and returns on the way back.
 	char back[64];

@@ -40,15 +40,6 @@ const LevelCase kLevels[] = {
 	{"0", "Ant King", "AntKing.ter", "STATS tiles: 64/64\n"},
 };
 
-// Windowed prefs, everything else at its default.
-std::string PrefsFile()
-{
-	std::string prefs = "NewVerdilPrefs05";
-	const char body[9] = {0, 0, 0, 0, 2, 1, 0, 0, 0};
-	prefs.append(body, 9);
-	return prefs;
-}
-
 class LevelTerrain : public testing::TestWithParam<LevelCase>
 {
 protected:
@@ -108,7 +99,7 @@ TEST_P(LevelTerrain, LoadsCleanlyWithAFullWindowOfLitTexturedGround)
 	const LevelCase& level = GetParam();
 	TempFolder config;
 	std::filesystem::create_directories(config.Path() / "Verdil");
-	std::ofstream(config.Path() / "Verdil" / "Prefs", std::ios::binary) << PrefsFile();
+	std::ofstream(config.Path() / "Verdil" / "Prefs", std::ios::binary) << WindowedPrefsFile();
 
 	GameOptions options;
 	options.args = {"--stats"};
@@ -118,13 +109,7 @@ TEST_P(LevelTerrain, LoadsCleanlyWithAFullWindowOfLitTexturedGround)
 	ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
 
 	// The key is read once the version screen is left: hold it from there until the level's intro.
-	ASSERT_TRUE(game.WaitForOutput("SCREEN 1 version", 60s)) << game.Describe();
-	game.KeyDown(level.key);
-	std::this_thread::sleep_for(700ms);
-	game.PressKey("Return", 250ms);
-	const bool intro = game.WaitForOutput("level-intro", 60s);
-	game.KeyUp(level.key);
-	ASSERT_TRUE(intro) << game.Describe();
+	ASSERT_TRUE(game.StartLevelWithDebugKey(level.key)) << game.Describe();
 
 	ASSERT_TRUE(game.WaitForOutput(level.tilesLine, 120s)) << level.name << ": " << game.StdoutSoFar() << game.Describe();
 	std::this_thread::sleep_for(2s);   // the fade-in

@@ -41,14 +41,6 @@ const LevelScenery kLevels[] = {
 	{"0", "AntKing.ter", "STATS tiles: 64/64\n", {}},
 };
 
-std::string PrefsFile()
-{
-	std::string prefs = "NewVerdilPrefs05";
-	const char body[9] = {0, 0, 0, 0, 2, 1, 0, 0, 0};
-	prefs.append(body, 9);
-	return prefs;
-}
-
 // The item types of every "ITEM add <type> <x> <z>" line.
 std::multiset<int> AddedItemTypes(const std::string& out)
 {
@@ -78,13 +70,7 @@ protected:
 	{
 		const LevelScenery& level = GetParam();
 		ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
-		ASSERT_TRUE(game.WaitForOutput("SCREEN 1 version", 60s)) << game.Describe();
-		game.KeyDown(level.key);
-		std::this_thread::sleep_for(700ms);
-		game.PressKey("Return", 250ms);
-		const bool intro = game.WaitForOutput("level-intro", 60s);
-		game.KeyUp(level.key);
-		ASSERT_TRUE(intro) << game.Describe();
+		ASSERT_TRUE(game.StartLevelWithDebugKey(level.key)) << game.Describe();
 		ASSERT_TRUE(game.WaitForOutput(level.tilesLine, 120s)) << game.StdoutSoFar() << game.Describe();
 		std::this_thread::sleep_for(2s);   // the fade-in
 		ASSERT_TRUE(game.IsRunning()) << game.Describe();
@@ -97,7 +83,7 @@ TEST_P(Scenery, ObjectsAreMadeForTheScenerySurroundingTheStart)
 {
 	const LevelScenery& level = GetParam();
 	std::filesystem::create_directories(config.Path() / "Verdil");
-	std::ofstream(config.Path() / "Verdil" / "Prefs", std::ios::binary) << PrefsFile();
+	std::ofstream(config.Path() / "Verdil" / "Prefs", std::ios::binary) << WindowedPrefsFile();
 	GameOptions options;
 	options.args = {"--stats"};
 	options.env = {{"XDG_CONFIG_HOME", config.Path().string()}, {"VERDIL_TRACE", "screens,stats,items"}};
