@@ -61,11 +61,9 @@ class CameraRun : public testing::TestWithParam<LevelCase>
 protected:
 	void SetUp() override
 	{
-		if (!HaveDisplay())
-			GTEST_SKIP() << "no X display (run the tests under xvfb-run)";
-		const auto terrain = BuildDirectory() / "Data" / "Terrain" / GetParam().terrainFile;
-		if (!std::filesystem::exists(terrain.string() + ".rsrc"))
-			GTEST_SKIP() << "the content pack has no " << terrain << " yet";
+		const std::string why = LevelRunSkipReason(GetParam().terrainFile);
+		if (!why.empty())
+			GTEST_SKIP() << why;
 	}
 };
 

@@ -481,6 +481,16 @@ bool GameProcess::StartLevelWithDebugKey(const char* key)
 	return intro;
 }
 
+std::string LevelRunSkipReason(const char* terrainFile)
+{
+	if (!HaveDisplay())
+		return "no X display (run the tests under xvfb-run)";
+	const std::filesystem::path terrain = BuildDirectory() / "Data" / "Terrain" / terrainFile;
+	if (!std::filesystem::exists(terrain.string() + ".rsrc"))
+		return "the content pack has no " + terrain.string() + " yet";
+	return "";
+}
+
 std::string WindowedPrefsFile()
 {
 	std::string prefs = "NewVerdilPrefs05";

@@ -54,6 +54,10 @@ bool HaveDisplay();
 // test sees an 853 × 640 window; write it as "<config>/Verdil/Prefs" with XDG_CONFIG_HOME=<config>.
 std::string WindowedPrefsFile();
 
+// Why a test that plays the level of this playfield ("Lawn.ter") cannot run here: no X display, or a content
+// pack without that playfield. Empty when it can run.
+std::string LevelRunSkipReason(const char* terrainFile);
+
 // The size of the test display's default screen ((0, 0) without a display).
 std::pair<int, int> ScreenSize();
 

@@ -58,11 +58,9 @@ class Scenery : public testing::TestWithParam<LevelScenery>
 protected:
 	void SetUp() override
 	{
-		if (!HaveDisplay())
-			GTEST_SKIP() << "no X display (run the tests under xvfb-run)";
-		const auto terrain = BuildDirectory() / "Data" / "Terrain" / GetParam().terrainFile;
-		if (!std::filesystem::exists(terrain.string() + ".rsrc"))
-			GTEST_SKIP() << "the content pack has no " << terrain << " yet";
+		const std::string why = LevelRunSkipReason(GetParam().terrainFile);
+		if (!why.empty())
+			GTEST_SKIP() << why;
 	}
 
 	// Starts the level and waits until its first terrain window is built.
