@@ -255,7 +255,7 @@ TEST(DataTool, SummarisesSkeletonAndPlayfieldForks)
 	EXPECT_NE(p.out.find("\"header\":{\"widthTiles\":43,\"depthTiles\":30,\"items\":2,\"textureTiles\":1}"), std::string::npos) << p.out;
 	EXPECT_NE(p.out.find("\"trimmed\":{\"widthTiles\":40,\"depthTiles\":30},\"supertiles\":{\"wide\":8,\"deep\":6}"), std::string::npos) << p.out;
 	EXPECT_NE(p.out.find("\"itemsByType\":{\"0\":1,\"39\":1},\"startItems\":1,\"start\":{\"x\":50,\"z\":50,\"aim\":4}"), std::string::npos) << p.out;
-	EXPECT_NE(p.out.find("\"splineList\":[{\"index\":0,\"nubs\":5,\"storedPoints\":3,\"bakedPoints\":593,\"items\":1}]"), std::string::npos) << p.out;
+	EXPECT_NE(p.out.find("\"splineList\":[{\"index\":0,\"nubs\":5,\"storedPoints\":3,\"bakedPoints\":593,\"items\":1,\"endGap\":5}]"), std::string::npos) << p.out;
 	EXPECT_NE(p.out.find("\"fenceList\":[{\"index\":0,\"type\":2,\"nubs\":3}]"), std::string::npos) << p.out;
 	EXPECT_NE(p.out.find("\"ceiling\":false"), std::string::npos) << p.out;
 	EXPECT_EQ(RunTool("info " + SideFilePath(ter).string()).out, p.out);

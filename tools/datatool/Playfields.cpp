@@ -55,7 +55,16 @@ struct RawPlayfieldFacts
 {
 	bool hasCeilingLayer = false;
 	std::vector<int> storedSplinePoints;
+	std::vector<double> splineEndGaps;  // map units between the first and last stored nub, before the loader merges them
 };
+
+float BigEndianFloat(const uint8_t* b)
+{
+	const uint32_t bits = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+	float f;
+	std::memcpy(&f, &bits, sizeof f);
+	return f;
+}
 
 RawPlayfieldFacts ReadRawFacts(const std::filesystem::path& dataFile)
 {
@@ -76,6 +85,21 @@ RawPlayfieldFacts ReadRawFacts(const std::filesystem::path& dataFile)
 		for (size_t at = 0; at + 32 <= bytes.size() && in; at += 32)
 			facts.storedSplinePoints.push_back(int(int32_t(uint32_t(bytes[at + 8]) << 24 | uint32_t(bytes[at + 9]) << 16 |
 				uint32_t(bytes[at + 10]) << 8 | uint32_t(bytes[at + 11]))));
+	}
+	auto nubs = map.find(Mirel::FourCC("SpNb"));
+	for (size_t i = 0; nubs != map.end() && i < facts.storedSplinePoints.size(); i++) {
+		auto entry = nubs->second.find(int16_t(1000 + int(i)));
+		double gap = 0;
+		if (entry != nubs->second.end() && entry->second.size >= 16) {
+			std::vector<uint8_t> bytes(entry->second.size);
+			in.clear();
+			in.seekg(entry->second.dataPosition);
+			in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+			const size_t last = (bytes.size() / 8 - 1) * 8;
+			gap = std::hypot(double(BigEndianFloat(&bytes[last])) - BigEndianFloat(&bytes[0]),
+				double(BigEndianFloat(&bytes[last + 4])) - BigEndianFloat(&bytes[4]));
+		}
+		facts.splineEndGaps.push_back(gap);
 	}
 	return facts;
 }
@@ -151,7 +175,9 @@ bool SummarisePlayfieldFile(const std::filesystem::path& file, Json& j, std::str
 		const SplinePath& s = (*gSplineTable)[i];
 		j.BeginObject().Field("index", i).Field("nubs", int(s.numNubs))
 			.Field("storedPoints", i < int(facts.storedSplinePoints.size()) ? facts.storedSplinePoints[size_t(i)] : 0)
-			.Field("bakedPoints", int(s.numPoints)).Field("items", int(s.numItems)).EndObject();
+			.Field("bakedPoints", int(s.numPoints)).Field("items", int(s.numItems))
+			.Field("endGap", i < int(facts.splineEndGaps.size()) ? std::round(facts.splineEndGaps[size_t(i)] * 100) / 100 : 0.0)
+			.EndObject();
 	}
 	j.EndArray().Key("fenceList").BeginArray();
 	for (int i = 0; i < gNumFences; i++)
