@@ -10,6 +10,7 @@
 #include "QD3D/View.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
+#include "System/Trace.h"
 #include "Terrain/SuperTiles.h"
 #include "Terrain/TerrainQueries.h"
 #include "Toolbox/Memory.h"
@@ -36,6 +37,7 @@ bool gFenceDrawnThisFrame[MAX_FENCES] = {};
 namespace {
 
 RenderModifiers gFenceRenderMods[MAX_FENCES];
+int gTracedDrawnFences = -1;     // last count reported on the trace, −1 after priming
 
 bool TypeAllowedOnLevelKind(int type)
 {
@@ -171,6 +173,7 @@ void PrimeFences()
 
 	for (int f = 0; f < gNumFences; f++)
 		gFenceMeshes[f] = MakeFenceMesh(&gFenceRenderMods[f]);
+	gTracedDrawnFences = -1;
 }
 
 void DisposeFences()
@@ -203,6 +206,7 @@ void DrawFences(ViewSetup* view)
 {
 	const float cx = view ? view->cameraFrom.x : 0.0f;
 	const float cz = view ? view->cameraFrom.z : 0.0f;
+	int numDrawn = 0;
 	for (int f = 0; gFenceList && f < gNumFences && f < MAX_FENCES; f++)
 	{
 		const FenceRecord& fence = gFenceList[f];
@@ -212,12 +216,18 @@ void DrawFences(ViewSetup* view)
 		gFenceDrawnThisFrame[f] = gFenceMeshes[f] && fence.sectionVectors && FenceHasBuiltNub(f);
 		if (!gFenceDrawnThisFrame[f])
 			continue;
+		numDrawn++;
 
 		RenderModifiers& mods = gFenceRenderMods[f];
 		mods.statusBits |= STATUS_BIT_DOUBLESIDED;
 		if (fence.type < NUM_FENCE_TYPES && !kFenceTypeInfo[fence.type].lit)
 			mods.statusBits |= STATUS_BIT_UNLIT;
 		SubmitFence(f, cx, cz);
+	}
+	if (numDrawn != gTracedDrawnFences)
+	{
+		gTracedDrawnFences = numDrawn;
+		Trace_Printf(kTrace_Splines, "FENCES drawn %d of %d", numDrawn, gNumFences);
 	}
 }
 
