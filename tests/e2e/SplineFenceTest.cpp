@@ -54,8 +54,7 @@ TEST(SplineFence, FencesAreDrawnAndShowSplinesDrawsTheLoopsNearTheStart)
 	std::filesystem::create_directories(config.Path() / "Verdil");
 	std::ofstream(config.Path() / "Verdil" / "Prefs", std::ios::binary) << WindowedPrefsFile();
 	GameOptions options;
-	options.args = {"--stats"};
-	options.env = {{"XDG_CONFIG_HOME", config.Path().string()}, {"VERDIL_TRACE", "screens,stats,splines"}};
+	options.env = {{"XDG_CONFIG_HOME", config.Path().string()}, {"VERDIL_TRACE", "screens,splines"}};
 	GameProcess game(options);
 	ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
 	ASSERT_TRUE(game.StartLevelWithDebugKey("1")) << game.Describe();
