@@ -10,6 +10,7 @@
 #include "BenchAllocations.h"
 #include "BenchWindow.h"
 #include "Objects/ObjectNodes.h"
+#include "QD3D/View.h"
 #include "System/GameFlow.h"
 #include "Terrain/Fences.h"
 #include "Terrain/SuperTiles.h"
