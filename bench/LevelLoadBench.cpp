@@ -15,6 +15,7 @@
 #include "Skeleton/SkeletonFile.h"
 #include "System/GameFlow.h"
 #include "System/PendingSubsystems.h"
+#include "Terrain/Fences.h"
 #include "System/StartUp.h"
 #include "Terrain/SuperTiles.h"
 #include "Toolbox/ToolboxLayer.h"

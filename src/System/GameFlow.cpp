@@ -19,6 +19,8 @@
 #include "Skeleton/SkeletonFile.h"
 #include "QD3D/LevelCamera.h"
 #include "System/PendingSubsystems.h"
+#include "Terrain/Fences.h"
+#include "Terrain/Splines.h"
 #include "Terrain/SuperTiles.h"
 #include "System/StartUp.h"
 #include "Terrain/LevelArt.h"

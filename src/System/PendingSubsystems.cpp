@@ -21,15 +21,6 @@
 
 // ---- Model groups and skeletons ----
 
-// ---- Terrain, level art, splines, fences ----
-void PrimeSplines() {}
-void PrimeFences() {}
-void DrawFences(ViewSetup*) {}
-void UpdateSplineObjects() {}
-void FreeSplineObjects() {}
-void InitFenceManager() {}
-void DisposeFences() {}
-
 // ---- Player ----
 PlayerInfo gPlayerInfo = {0, 3, 1.0f, 1.0f, 0};
 ObjNode* gPlayerNode = nullptr;

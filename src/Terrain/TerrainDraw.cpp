@@ -11,6 +11,7 @@
 #include "System/DebugOverlay.h"
 #include "System/GameFlow.h"
 #include "System/PendingSubsystems.h"
+#include "Terrain/Fences.h"
 
 namespace {
 

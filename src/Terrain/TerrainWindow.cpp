@@ -11,6 +11,8 @@
 #include "QD3D/View.h"
 #include "System/GameFlow.h"
 #include "System/PendingSubsystems.h"
+#include "Terrain/Fences.h"
+#include "Terrain/Splines.h"
 #include "Terrain/TerrainItems.h"
 
 #include <algorithm>
