@@ -18,6 +18,7 @@
 #include "Screens/WinLose.h"
 #include "Skeleton/SkeletonFile.h"
 #include "QD3D/LevelCamera.h"
+#include "Items/Particles.h"
 #include "System/PendingSubsystems.h"
 #include "Terrain/SuperTiles.h"
 #include "System/StartUp.h"
