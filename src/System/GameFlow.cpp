@@ -5,6 +5,7 @@
 #include "System/Alerts.h"
 #include "Persistence/Prefs.h"
 #include "Persistence/UserFiles.h"
+#include "Player/PlayerMove.h"
 #include "Screens/Bonus.h"
 #include "Screens/FileSelect.h"
 #include "Screens/HighScoreScreen.h"

@@ -36,7 +36,6 @@ ObjNode* gPlayerNode = nullptr;
 Point3D gPlayerPosition = {0, 0, 0};
 bool gPlayerIsBug = true;
 float gInvincibleTimer = 0;
-bool gLiquidCheat = false;
 
 void ResetPlayerInfo()
 {

@@ -42,7 +42,6 @@ extern ObjNode* gPlayerNode;
 extern Point3D gPlayerPosition;                           // kept in step with the player node's position
 extern bool gPlayerIsBug;
 extern float gInvincibleTimer;
-extern bool gLiquidCheat;
 void ResetPlayerInfo();                                   // fresh info unless gWarpToLevel
 void CreatePlayerAtLevelStart();
 void RespawnPlayer();                                     // the player is alive again
