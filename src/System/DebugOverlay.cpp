@@ -8,6 +8,7 @@
 
 #include "Input/Input.h"
 #include "Objects/ObjectNodes.h"
+#include "Player/PlayerMove.h"
 #include "QD3D/Renderer.h"
 #include "QD3D/TextMesh.h"
 #include "QD3D/View.h"

@@ -31,8 +31,6 @@ void FreeSplineObjects() {}
 void InitFenceManager() {}
 void DisposeFences() {}
 
-// ---- Player movement ----
-bool gLiquidCheat = false;
 
 // ---- Enemies, items, liquids, particles ----
 void ResetEnemyCounts() {}
@@ -46,13 +44,6 @@ void UpdateHoneyTubeTextureAnimation() {}
 void UpdateRootSwingPhases() {}
 void UpdateLiquidAnimation() {}
 void DisposeLiquids() {}
-void InitParticleGroups() {}
-void MoveParticleGroups() {}
-void DrawParticleGroup() {}
-void FreeParticleGroups() {}
-int32_t NewParticleGroup(uint8_t, uint8_t, float, float, float, float, float, uint8_t) { return -1; }
-bool AddParticleToGroup(int32_t, const Point3D*, const Vector3D*, float, float) { return true; }
-bool IsParticleGroupValid(int32_t) { return false; }
 
 // ---- Infobar ----
 uint32_t gInfobarUpdateBits = 0;

@@ -28,10 +28,8 @@ void FreeSplineObjects();
 void InitFenceManager();
 void DisposeFences();
 
-// ---- Player movement ----
-extern bool gLiquidCheat;
 
-// ---- Enemies, items, liquids, particles ----
+// ---- Enemies, items, liquids ----
 void ResetEnemyCounts();
 void ResetSpecialItemIndex();                             // the items' special-item index back to -1
 void ResetItemState();
@@ -43,15 +41,6 @@ void UpdateHoneyTubeTextureAnimation();
 void UpdateRootSwingPhases();
 void UpdateLiquidAnimation();
 void DisposeLiquids();
-void InitParticleGroups();
-void MoveParticleGroups();
-void DrawParticleGroup();                                 // from DrawTerrain
-void FreeParticleGroups();
-int32_t NewParticleGroup(uint8_t type, uint8_t flags, float gravityPull, float magnetPull, float particleSize,
-	float sizeLoss, float alphaLoss, uint8_t imageIndex);          // -1: no group yet
-bool AddParticleToGroup(int32_t groupID, const Point3D* where, const Vector3D* delta, float scale,
-	float alpha);                                              // true: not added
-bool IsParticleGroupValid(int32_t groupID);
 
 // ---- Infobar ----
 constexpr uint32_t INFOBAR_UPDATE_LIVES = 0x2;
