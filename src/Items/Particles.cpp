@@ -9,6 +9,7 @@
 #include "Objects/Collision.h"
 #include "Objects/ObjectNodes.h"
 #include "Objects/Pool.h"
+#include "Player/Player.h"
 #include "QD3D/TextureFiles.h"
 #include "QD3D/View.h"
 #include "System/Alerts.h"

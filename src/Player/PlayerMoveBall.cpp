@@ -184,3 +184,8 @@ void MovePlayerBall(ObjNode* theNode)
 	}
 	UpdateInvincibility();
 }
+
+void ForgetBoostSparkles()
+{
+	gBoostSparkleGroup = -1;
+}

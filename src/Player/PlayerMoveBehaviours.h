@@ -4,7 +4,6 @@
 
 struct ObjNode;
 
-constexpr int PLAYER_HURT_TIMER = 4;          // FloatVars slot of the hurt timer
 constexpr int PLAYER_BALL_ROLL_RATE = 1;      // FloatVars slot of the ball's roll rate
 
 // Behaviours that others continue with (a dismount runs the jump, a release the fall).
@@ -32,3 +31,6 @@ void ResetBallMoveEffects();
 
 // Entries the last DoPlayerObjectCollisions found (before its reactions ran).
 int LastPlayerCollisionCount();
+
+// A new bug leaves the boost's sparkle group behind.
+void ForgetBoostSparkles();

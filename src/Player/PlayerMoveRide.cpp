@@ -12,6 +12,7 @@
 #include "Objects/Collision.h"
 #include "Objects/ObjectNodes.h"
 #include "Player/Player.h"
+#include "QD3D/View.h"
 #include "Skeleton/SkeletonAnim.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"

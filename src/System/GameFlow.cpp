@@ -20,6 +20,7 @@
 #include "Skeleton/SkeletonFile.h"
 #include "QD3D/LevelCamera.h"
 #include "Items/Particles.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 #include "Terrain/SuperTiles.h"
 #include "System/StartUp.h"
