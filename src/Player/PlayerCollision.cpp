@@ -121,6 +121,27 @@ void PushDownSlope(ObjNode* player, float stepTime)
 	(void) player;
 }
 
+// A landing leaves the player a hair above the platform with no fall speed, so the next steps of the same
+// movement find no landing: the player still stands on it while its feet rest right on its top.
+constexpr float kRestingTolerance = 1.0f;
+
+bool IsRestingOn(ObjNode* player, ObjNode* platform)
+{
+	if (platform->CollisionType == OBJNODE_DELETED_MARKER || !(platform->CollisionType & COLLTYPE_PLATFORM)
+			|| !platform->CollisionBoxes || gCurrentVelocity.y > 0)
+		return false;
+	const float feet = gCurrentPosition.y + player->BoxBottom;
+	const float x = gCurrentPosition.x, z = gCurrentPosition.z;
+	for (int i = 0; i < platform->NumCollisionBoxes; i++) {
+		const CollisionBox& b = platform->CollisionBoxes[i];
+		const bool over = x + player->BoxRight >= b.left && x + player->BoxLeft <= b.right
+			&& z + player->BoxFront >= b.back && z + player->BoxBack <= b.front;
+		if (over && feet >= b.top && feet <= b.top + kRestingTolerance)
+			return true;
+	}
+	return false;
+}
+
 // In a liquid: the bug swims (the ball uncurls into a swimming bug) and floats just under the surface.
 void FloatInLiquid()
 {
@@ -237,12 +258,15 @@ bool DoPlayerMovementAndCollision(bool noControl)
 		gCurrentPosition.y += move.y * stepTime;
 		gCurrentPosition.z += move.z * stepTime;
 
+		ObjNode* const standingOn = player->Platform;
 		if (DoPlayerObjectCollisions())
 			killed = true;
 		if (gPlayerNode != player) {
 			// The reactions turned the ball into the bug: go on with the new node where it stands.
 			player = gPlayerNode;
 			gCurrentPosition = player->Position;
+		} else if (!player->Platform && standingOn && IsRestingOn(player, standingOn)) {
+			player->Platform = standingOn;
 		}
 
 		if (!killed && (player->StatusBits & STATUS_BIT_HIDESHADOW)) {
