@@ -5,6 +5,7 @@
 #include "System/Alerts.h"
 #include "Persistence/Prefs.h"
 #include "Persistence/UserFiles.h"
+#include "Player/PlayerMove.h"
 #include "Screens/Bonus.h"
 #include "Screens/FileSelect.h"
 #include "Screens/HighScoreScreen.h"
@@ -18,11 +19,14 @@
 #include "Screens/WinLose.h"
 #include "Skeleton/SkeletonFile.h"
 #include "QD3D/LevelCamera.h"
+#include "Items/Particles.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 #include "Terrain/Fences.h"
 #include "Terrain/Splines.h"
 #include "Terrain/SuperTiles.h"
 #include "System/StartUp.h"
+#include "System/Trace.h"
 #include "Terrain/LevelArt.h"
 #include "Input/Input.h"
 #include "Toolbox/Clock.h"
@@ -259,6 +263,7 @@ DeathCountdownResult UpdateDeathCountdown(float* timer, float dt)
 	if (gPlayerInfo.lives <= 0)
 	{
 		gGameIsOver = true;
+		Trace_Printf(kTrace_Events, "EVENT lose");
 		return DeathCountdownResult::GameOver;
 	}
 	return DeathCountdownResult::Respawn;
