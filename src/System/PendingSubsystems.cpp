@@ -82,14 +82,3 @@ void FreeParticleGroups() {}
 int32_t NewParticleGroup(uint8_t, uint8_t, float, float, float, float, float, uint8_t) { return -1; }
 bool AddParticleToGroup(int32_t, const Point3D*, const Vector3D*, float, float) { return true; }
 bool IsParticleGroupValid(int32_t) { return false; }
-
-// ---- Infobar ----
-uint32_t gInfobarUpdateBits = 0;
-void LoadSpriteResources() {}
-void DisposeInfobarArt() {}
-void InitLevelCounters() {}
-void InitInfobar() {}
-void RefreshInfobar() { gInfobarUpdateBits = 0; }
-void FreeInfobar() {}
-void AddMoney() {}
-void GetKey(int) {}

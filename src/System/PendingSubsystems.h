@@ -72,16 +72,3 @@ int32_t NewParticleGroup(uint8_t type, uint8_t flags, float gravityPull, float m
 bool AddParticleToGroup(int32_t groupID, const Point3D* where, const Vector3D* delta, float scale,
 	float alpha);                                              // true: not added
 bool IsParticleGroupValid(int32_t groupID);
-
-// ---- Infobar ----
-constexpr uint32_t INFOBAR_UPDATE_LIVES = 0x2;
-constexpr uint32_t INFOBAR_UPDATE_BALLTIME = 0x8;
-extern uint32_t gInfobarUpdateBits;
-void LoadSpriteResources();
-void DisposeInfobarArt();                                 // no infobar art loaded yet
-void InitLevelCounters();
-void InitInfobar();
-void RefreshInfobar();                                    // clears the update bits
-void FreeInfobar();
-void AddMoney();
-void GetKey(int key);
