@@ -457,6 +457,9 @@ int GetSpriteWidth(int n)
 
 void FillInfobarRect(int top, int left, int bottom, int right, uint32_t color)
 {
+	// An empty rectangle (the boss bar's red part below 3 steps) fills nothing.
+	if (right <= left || bottom <= top)
+		return;
 	AssertInsideImage(left, top, right - left, bottom - top);
 	const uint32_t word = PixelWord(color);
 	for (int y = top; y < bottom; y++)
