@@ -15,6 +15,7 @@
 #include "Screens/Infobar.h"
 #include "Skeleton/SkeletonFile.h"
 #include "System/GameFlow.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 #include "System/StartUp.h"
 #include "Terrain/SuperTiles.h"

@@ -8,6 +8,7 @@
 #include "Screens/Infobar.h"
 #include "Screens/ScreenFramework.h"
 #include "System/GameFlow.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 
 #include <cmath>

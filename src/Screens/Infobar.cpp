@@ -18,7 +18,7 @@
 #include "QD3D/TextureFiles.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
-#include "System/PendingSubsystems.h"
+#include "Player/Player.h"
 #include "System/StartUp.h"
 #include "Toolbox/Memory.h"
 

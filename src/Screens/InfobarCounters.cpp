@@ -8,7 +8,7 @@
 #include "Screens/Infobar.h"
 
 #include "System/Alerts.h"
-#include "System/PendingSubsystems.h"
+#include "Player/Player.h"
 #include "Terrain/Terrain.h"
 
 LevelCounters gLevelCounters = {};

@@ -17,7 +17,7 @@
 #include "Persistence/Prefs.h"
 #include "Screens/Infobar.h"
 #include "System/GameFlow.h"
-#include "System/PendingSubsystems.h"
+#include "Player/Player.h"
 #include "System/StartUp.h"
 #include "Toolbox/HostFiles.h"
 #include "Toolbox/ToolboxLayer.h"

@@ -3,6 +3,8 @@
 #include "Input/Input.h"
 #include "Screens/Infobar.h"
 #include "System/Alerts.h"
+#include "Player/Player.h"
+#include "Player/PlayerMove.h"
 #include "System/PendingSubsystems.h"
 
 #include <SDL.h>
