@@ -23,6 +23,8 @@
 #include "Items/Particles.h"
 #include "Player/Player.h"
 #include "System/PendingSubsystems.h"
+#include "Terrain/Fences.h"
+#include "Terrain/Splines.h"
 #include "Terrain/SuperTiles.h"
 #include "System/StartUp.h"
 #include "Terrain/LevelArt.h"
