@@ -379,14 +379,12 @@ void LoadSpriteResources()
 void DisposeInfobarArt()
 {
 	FreeNitroGaugeTemplate();
-	if (gInfobarArtLoaded)
+	// Every sprite that was read, also after a load that stopped at a broken file.
+	for (InfobarSprite& sprite : gInfobarSprites)
 	{
-		for (InfobarSprite& sprite : gInfobarSprites)
-		{
-			DisposePtr(reinterpret_cast<Ptr>(sprite.pixels));
-			DisposePtr(reinterpret_cast<Ptr>(sprite.mask));
-			sprite = {};
-		}
+		DisposePtr(reinterpret_cast<Ptr>(sprite.pixels));
+		DisposePtr(reinterpret_cast<Ptr>(sprite.mask));
+		sprite = {};
 	}
 	gInfobarArtLoaded = false;
 }
