@@ -13,6 +13,7 @@
 #include "QD3D/TextMesh.h"
 #include "QD3D/View.h"
 #include "System/GameVersion.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 #include "Toolbox/Memory.h"
 

@@ -1,4 +1,5 @@
 // Minimal stand-ins for subsystems that have not been written yet (see the header).
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 
 #include "Audio/Sound.h"
@@ -30,37 +31,6 @@ void FreeSplineObjects() {}
 void InitFenceManager() {}
 void DisposeFences() {}
 
-// ---- Player ----
-PlayerInfo gPlayerInfo = {0, 3, 1.0f, 1.0f, 0};
-ObjNode* gPlayerNode = nullptr;
-Point3D gPlayerPosition = {0, 0, 0};
-bool gPlayerIsBug = true;
-float gInvincibleTimer = 0;
-
-void ResetPlayerInfo()
-{
-	if (!gWarpToLevel)
-		gPlayerInfo = {0, 3, 1.0f, 1.0f, 0};
-}
-
-void CreatePlayerAtLevelStart() {}
-void RespawnPlayer() { gPlayerIsDead = false; }
-void CheckMorphKey() {}
-void AddHealth(float amount)
-{
-	gPlayerInfo.health += amount;
-	if (gPlayerInfo.health > 1.0f)
-		gPlayerInfo.health = 1.0f;
-}
-void HurtPlayer(ObjNode*, float damage, bool, bool, bool, float)
-{
-	gPlayerInfo.health -= damage;
-	if (gPlayerInfo.health <= 0.0f)
-	{
-		gPlayerInfo.health = 0.0f;
-		gPlayerIsDead = true;
-	}
-}
 
 // ---- Enemies, items, liquids, particles ----
 void ResetEnemyCounts() {}

@@ -28,27 +28,6 @@ void FreeSplineObjects();
 void InitFenceManager();
 void DisposeFences();
 
-// ---- Player ----
-struct PlayerInfo
-{
-	int32_t score;
-	int16_t lives;
-	float health;
-	float ballTime;
-	int16_t collectibleB;
-};
-extern PlayerInfo gPlayerInfo;
-extern ObjNode* gPlayerNode;
-extern Point3D gPlayerPosition;                           // kept in step with the player node's position
-extern bool gPlayerIsBug;
-extern float gInvincibleTimer;
-void ResetPlayerInfo();                                   // fresh info unless gWarpToLevel
-void CreatePlayerAtLevelStart();
-void RespawnPlayer();                                     // the player is alive again
-void CheckMorphKey();
-void AddHealth(float amount);
-void HurtPlayer(ObjNode* attacker, float damage, bool ignoreInvincibility, bool setWorkingVelocity,
-	bool knockback, float hurtTime);
 
 // ---- Enemies, items, liquids ----
 void ResetEnemyCounts();
@@ -65,7 +44,9 @@ void DisposeLiquids();
 
 // ---- Infobar ----
 constexpr uint32_t INFOBAR_UPDATE_LIVES = 0x2;
+constexpr uint32_t INFOBAR_UPDATE_HEALTH = 0x4;
 constexpr uint32_t INFOBAR_UPDATE_BALLTIME = 0x8;
+constexpr uint32_t INFOBAR_UPDATE_FORM = 0x20;
 extern uint32_t gInfobarUpdateBits;
 void LoadSpriteResources();
 void DisposeInfobarArt();                                 // no infobar art loaded yet

@@ -3,6 +3,7 @@
 #include "Input/Input.h"
 #include "System/Alerts.h"
 #include "Player/PlayerMove.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 
 #include <SDL.h>
