@@ -15,7 +15,7 @@
 #include "QD3D/Renderer.h"
 #include "QD3D/View.h"
 #include "System/GameFlow.h"
-#include "System/PendingSubsystems.h"
+#include "Player/Player.h"
 #include "System/StartUp.h"
 #include "Terrain/SuperTileTestKit.h"
 #include "Toolbox/HostFiles.h"
