@@ -12,6 +12,7 @@
 #include "Skeleton/SkeletonDef.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
+#include "Items/Particles.h"
 #include "System/PendingSubsystems.h"
 #include "Terrain/TerrainItems.h"
 #include "Terrain/TerrainQueries.h"

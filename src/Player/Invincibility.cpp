@@ -9,6 +9,7 @@
 #include "Objects/ObjectNodes.h"
 #include "QD3D/View.h"
 #include "System/Alerts.h"
+#include "Items/Particles.h"
 #include "System/PendingSubsystems.h"
 
 #include <cmath>

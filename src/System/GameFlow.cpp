@@ -24,6 +24,7 @@
 #include "System/PendingSubsystems.h"
 #include "Terrain/SuperTiles.h"
 #include "System/StartUp.h"
+#include "System/Trace.h"
 #include "Terrain/LevelArt.h"
 #include "Input/Input.h"
 #include "Toolbox/Clock.h"
@@ -260,6 +261,7 @@ DeathCountdownResult UpdateDeathCountdown(float* timer, float dt)
 	if (gPlayerInfo.lives <= 0)
 	{
 		gGameIsOver = true;
+		Trace_Printf(kTrace_Events, "EVENT lose");
 		return DeathCountdownResult::GameOver;
 	}
 	return DeathCountdownResult::Respawn;
