@@ -22,6 +22,8 @@
 #include "Items/Particles.h"
 #include "Player/Player.h"
 #include "System/PendingSubsystems.h"
+#include "Terrain/Fences.h"
+#include "Terrain/Splines.h"
 #include "Terrain/SuperTiles.h"
 #include "System/StartUp.h"
 #include "System/Trace.h"
