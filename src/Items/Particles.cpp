@@ -10,6 +10,7 @@
 #include "Objects/ObjectNodes.h"
 #include "Objects/Pool.h"
 #include "Player/Player.h"
+#include "Player/PlayerMove.h"
 #include "QD3D/TextureFiles.h"
 #include "QD3D/View.h"
 #include "System/Alerts.h"
@@ -27,6 +28,7 @@ RenderModifiers gParticleRenderMods;
 float gParticleMagnetCache[PARTICLES_PER_GROUP][PARTICLES_PER_GROUP];
 bool gParticleGroupsInitialized = false;
 bool gParticleTexturesLoaded = false;
+ParticleHurtPlayerCall gParticleHurtPlayer = HurtPlayer;
 
 namespace {
 
@@ -133,23 +135,21 @@ void ApplyMagnetPull(ParticleGroupRecord* pg, int p, float dt)
 	}
 }
 
-// TODO(particles): the player's death flag and burning flag come with the player and movement code; until
-// then a player without health counts as dead and burning is not recorded.
+// TODO(particles): use the player's own death flag once the player code declares it; until then a player
+// without health counts as dead.
 bool ParticlePlayerIsDead()
 {
 	return gPlayerInfo.health <= 0;
 }
 
-void ParticleSetPlayerBurning() {}
-
 void HurtPlayerFromParticle(const ParticleGroupRecord* pg)
 {
 	if (pg->flags & PFLAG_BURNPLAYER) {
-		HurtPlayer(nullptr, kBurnDamage, false, false, false, kBurnHurtTime);
+		gParticleHurtPlayer(nullptr, kBurnDamage, false, false, false, kBurnHurtTime);
 		if (ParticlePlayerIsDead())
-			ParticleSetPlayerBurning();
+			gPlayerBurning = true;
 	} else {
-		HurtPlayer(nullptr, gPlayerIsBug ? kBugDamage : kBallDamage, false, false, false, kPlainHurtTime);
+		gParticleHurtPlayer(nullptr, gPlayerIsBug ? kBugDamage : kBallDamage, false, false, false, kPlainHurtTime);
 	}
 }
 
