@@ -15,6 +15,7 @@
 #include "QD3D/Renderer.h"
 #include "QD3D/View.h"
 #include "System/GameFlow.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 #include "System/StartUp.h"
 #include "Terrain/SuperTileTestKit.h"

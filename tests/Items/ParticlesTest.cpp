@@ -14,6 +14,7 @@
 #include "QD3D/FatalAlertExpect.h"
 #include "QD3D/ModelGroups.h"
 #include "QD3D/View.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 #include "Terrain/SuperTileTestKit.h"
 #include "Terrain/TerrainQueries.h"

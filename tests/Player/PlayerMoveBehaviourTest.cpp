@@ -71,8 +71,9 @@ TEST_F(PlayerMoveTest, TheBehaviourFollowsTheAnimation)
 		EXPECT_EQ(gPlayerCanControl, c.canControl);
 		EXPECT_EQ(bug->CollisionType != 0, c.collides);
 		EXPECT_NEAR(bug->Position.x, kHere.x + bug->Velocity.x / c.keepFactor * kDt, 0.5f);
-		if (c.anim == BUGANIM_CAUGHT)
+		if (c.anim == BUGANIM_CAUGHT) {
 			EXPECT_NEAR(gPlayerInfo.ballTime, 1 - 0.1f * kDt, 1e-6);
+		}
 		DeleteAllObjNodes();
 	}
 }
@@ -169,8 +170,9 @@ TEST_F(PlayerLiquidTest, InWaterTheBugSwimsOneUnitUnderTheSurfaceAtNoMoreThan250
 		ASSERT_EQ(gPlayerNode, bug);
 		EXPECT_TRUE(bug->StatusBits & STATUS_BIT_HIDESHADOW);
 		EXPECT_NEAR(bug->Position.y, 99, 0.01f) << "frame " << frame;
-		if (frame > 0)
+		if (frame > 0) {
 			EXPECT_LE(bug->Speed, 250.01f) << "frame " << frame;
+		}
 	}
 	EXPECT_EQ(bug->Skeleton->animNum, BUGANIM_SWIM);
 	EXPECT_FALSE(gPlayerIsDead);
@@ -218,10 +220,11 @@ TEST_F(PlayerLiquidTest, DeadlyLiquidsSinkAndKillUnlessTheCheatIsOn)
 			Frame();
 		EXPECT_EQ(gPlayerIsDead, c.dies);
 		EXPECT_EQ(gPlayerBurning, c.burns);
-		if (c.dies)
+		if (c.dies) {
 			EXPECT_NEAR(bug->Position.y, 99 - 30 * 30 * kDt, 0.05f);   // sinking 30 per second
-		else
+		} else {
 			EXPECT_NEAR(bug->Position.y, 99, 0.01f);
+		}
 		DeleteAllObjNodes();
 	}
 }
