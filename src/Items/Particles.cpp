@@ -14,7 +14,7 @@
 #include "QD3D/TextureFiles.h"
 #include "QD3D/View.h"
 #include "System/Alerts.h"
-#include "System/PendingSubsystems.h"
+#include "System/GameFlow.h"
 #include "Terrain/TerrainQueries.h"
 
 #include <algorithm>
@@ -135,18 +135,11 @@ void ApplyMagnetPull(ParticleGroupRecord* pg, int p, float dt)
 	}
 }
 
-// TODO(particles): use the player's own death flag once the player code declares it; until then a player
-// without health counts as dead.
-bool ParticlePlayerIsDead()
-{
-	return gPlayerInfo.health <= 0;
-}
-
 void HurtPlayerFromParticle(const ParticleGroupRecord* pg)
 {
 	if (pg->flags & PFLAG_BURNPLAYER) {
 		gParticleHurtPlayer(nullptr, kBurnDamage, false, false, false, kBurnHurtTime);
-		if (ParticlePlayerIsDead())
+		if (gPlayerIsDead)
 			gPlayerBurning = true;
 	} else {
 		gParticleHurtPlayer(nullptr, gPlayerIsBug ? kBugDamage : kBallDamage, false, false, false, kPlainHurtTime);

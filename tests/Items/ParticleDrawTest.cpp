@@ -16,7 +16,6 @@
 #include "QD3D/View.h"
 #include "System/GameFlow.h"
 #include "Player/Player.h"
-#include "System/PendingSubsystems.h"
 #include "System/StartUp.h"
 #include "Terrain/SuperTileTestKit.h"
 #include "Toolbox/HostFiles.h"

@@ -14,8 +14,8 @@
 #include "QD3D/FatalAlertExpect.h"
 #include "QD3D/ModelGroups.h"
 #include "QD3D/View.h"
+#include "System/GameFlow.h"
 #include "Player/Player.h"
-#include "System/PendingSubsystems.h"
 #include "Terrain/SuperTileTestKit.h"
 #include "Terrain/TerrainQueries.h"
 
@@ -37,7 +37,7 @@ void RecordHurt(ObjNode* attacker, float damage, bool ignore, bool working, bool
 {
 	gHurtCalls.push_back({attacker, damage, ignore, working, knockback, hurtTime});
 	if (gHurtKills)
-		gPlayerInfo.health = 0;
+		gPlayerIsDead = true;
 }
 
 class Particles : public ::testing::Test
@@ -54,7 +54,7 @@ protected:
 		gParticleHurtPlayer = RecordHurt;
 		gHurtCalls.clear();
 		gHurtKills = false;
-		gPlayerInfo.health = 1;
+		gPlayerIsDead = false;
 		gPlayerIsBug = true;
 		gPlayerBurning = false;
 	}
@@ -65,6 +65,7 @@ protected:
 		gFrameStep = savedStep;
 		gPlayerNode = nullptr;
 		gPlayerBurning = false;
+		gPlayerIsDead = false;
 		DeleteAllObjNodes();
 	}
 
@@ -369,7 +370,7 @@ TEST_F(ParticlesOnTerrain, ParticlesHurtThePlayerTheyTouch)
 		Restart();
 		gHurtCalls.clear();
 		gPlayerBurning = false;
-		gPlayerInfo.health = 1;
+		gPlayerIsDead = false;
 		gPlayerIsBug = c.bug;
 		gHurtKills = c.kills;
 		const int32_t id = Group(PARTICLE_TYPE_PLAIN, c.flags);

@@ -252,7 +252,8 @@ void ValidateSplinesAndFences(const Level& level, const std::function<void(const
 		const std::string where = "fence " + std::to_string(i) + " (type " + std::to_string(f.type) + ", " + f.what + ")";
 		if (!LevelRules::FenceTypeAllowed(f.type, level.kind)) fail(where + ": type not allowed on this level kind");
 		if (f.nubs.size() < size_t(kMinFenceNubs) || f.nubs.size() > size_t(MAX_NUBS_IN_FENCE)) {
-			std::snprintf(buf, sizeof buf, ": %zu nubs, a fence needs %d to %d", f.nubs.size(), kMinFenceNubs, MAX_NUBS_IN_FENCE);
+			std::snprintf(buf, sizeof buf, ": %zu nub%s, a fence needs %d to %d", f.nubs.size(), f.nubs.size() == 1 ? "" : "s",
+				kMinFenceNubs, MAX_NUBS_IN_FENCE);
 			fail(where + buf);
 		}
 		for (const P2& p : f.nubs)
