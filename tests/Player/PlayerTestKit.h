@@ -20,6 +20,7 @@
 #include "Player/PlayerMove.h"
 #include "QD3D/ModelGroups.h"
 #include "QD3D/View.h"
+#include "Screens/Infobar.h"
 #include "Skeleton/SkeletonAnim.h"
 #include "Skeleton/SkeletonFile.h"
 #include "System/GameFlow.h"
