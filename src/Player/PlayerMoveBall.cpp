@@ -8,6 +8,7 @@
 //   boost ends.
 #include "Player/PlayerMove.h"
 #include "Player/PlayerMoveBehaviours.h"
+#include "Screens/Infobar.h"
 
 #include "Audio/Sound.h"
 #include "Input/Input.h"
@@ -19,7 +20,6 @@
 #include "Screens/Infobar.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
-#include "System/PendingSubsystems.h"
 #include "System/Trace.h"
 
 #include <cmath>

@@ -125,6 +125,7 @@ protected:
 		float halfZ)
 	{
 		NewObjectParams def{};
+		def.Category = EVENT_GENRE;   // never drawn
 		def.Coord = at;
 		def.Slot = 100;
 		def.Scale = 1;

@@ -1,0 +1,242 @@
+// Player movement benchmarks: one steady level frame of the object move pass (skeleton animation and the
+// player's move routine) with the walking bug and with the ball rolling at full speed, over a rolling floor
+// among 300 collidable objects. Game logic must stay within 2 ms a frame (counter "logic_ms") and allocate
+// nothing (counter "allocations" per frame); the run fails otherwise. Needs the generated pack in ./Data
+// for the bug's skeleton.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include <SDL.h>
+
+#include "Audio/Sound.h"
+#include "BenchAllocations.h"
+#include "Input/Input.h"
+#include "Items/Particles.h"
+#include "Objects/Collision.h"
+#include "Objects/ObjectNodes.h"
+#include "Persistence/Prefs.h"
+#include "Player/Player.h"
+#include "Player/PlayerMove.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/View.h"
+#include "Skeleton/SkeletonAnim.h"
+#include "Skeleton/SkeletonFile.h"
+#include "System/Alerts.h"
+#include "System/GameFlow.h"
+#include "System/StartUp.h"
+#include "Terrain/Terrain.h"
+#include "Toolbox/HostFiles.h"
+#include "Toolbox/ToolboxLayer.h"
+
+namespace {
+
+constexpr int kTiles = 100;
+constexpr int kRocks = 200;
+constexpr int kEnemies = 100;
+constexpr float kStartX = 4000, kStartZ = 8000;
+constexpr double kLogicBudgetMs = 2.0;
+
+bool LoadBugOnce()
+{
+	static int ready = 0;   // 0 not tried, 1 ready, -1 impossible
+	if (ready != 0)
+		return ready > 0;
+	ready = -1;
+	setenv("VERDIL_NO_DIALOGS", "1", 1);
+	setenv("SDL_AUDIODRIVER", "dummy", 0);   // no sound is heard here; a machine without audio still runs
+	const std::filesystem::path data = std::filesystem::absolute("Data");
+	if (!std::filesystem::exists(data / "Skeletons" / "DoodleBug.skeleton.rsrc"))
+		return false;
+	Mirel::InitToolboxLayer();
+	gDataFolderSpec = Mirel::ToFSSpec(data / "Skeletons");
+	SetDefaultPrefs();
+	InitSkeletons();
+	InitSoundChannels();
+	gMuteSkeletonSounds = true;
+	LoadASkeleton(SKELETON_TYPE_DOODLEBUG);
+	ready = 1;
+	return true;
+}
+
+// A rolling floor, 200 solid rocks and 100 touch-only enemies around a clear lane along +x, and the player
+// at the lane's start; all undone by the destructor.
+struct PlayerScene
+{
+	explicit PlayerScene(float dt)
+	{
+		gLevelHasCeiling = false;
+		gMapTilesWide = gMapTilesDeep = gMapReadTilesWide = gMapReadTilesDeep = kTiles;
+		gMapSupertilesWide = gMapSupertilesDeep = kTiles / SUPERTILE_TILES;
+		gMapWorldWidth = gMapWorldDepth = kTiles * TILE_WORLD_SIZE;
+		gFloorTileGrid = Alloc2DArrayOf<uint16_t>(kTiles, kTiles);
+		gVertexHeights = Alloc2DArrayOf<TerrainHeightPair>(kTiles + 1, kTiles + 1);
+		gTileSplitFlags = Alloc2DArrayOf<TileSplitPair>(kTiles, kTiles);
+		for (int r = 0; r <= kTiles; r++)
+			for (int c = 0; c <= kTiles; c++) {
+				gVertexHeights[r][c][0] = 60 * std::sin(r * 0.3f) * std::cos(c * 0.2f);
+				gVertexHeights[r][c][1] = 0;
+				if (r < kTiles && c < kTiles)
+					gTileSplitFlags[r][c][0] = gTileSplitFlags[r][c][1] = uint8_t((r + c) & 1);
+			}
+
+		savedStep = gFrameStep;
+		savedRate = gFrameRate;
+		gFrameStep = dt;
+		gFrameRate = 1 / dt;
+		gLevelKind = LEVEL_KIND_LAWN;
+		gPlayerIsDead = false;
+		gInvincibleTimer = 0;
+		gPlayerInfo = {0, 3, 1.0f, 1.0f, 0};
+		gNumObjectsInGroupList[0] = gNumObjectsInGroupList[2] = 16;
+		gParticleTexturesLoaded = true;
+		InitParticleGroups();
+		ResetPlayerMoveState();
+		ResetInputState();
+
+		InitObjectList();
+		for (int i = 0; i < kRocks + kEnemies; i++) {
+			NewObjectParams def{};
+			def.Category = EVENT_GENRE;
+			def.Slot = uint16_t(100 + i);
+			def.Scale = 1;
+			const float x = kStartX - 1000 + 150.0f * (i % 30);
+			const float side = (i / 30) % 2 ? 1.0f : -1.0f;
+			const float z = kStartZ + side * (150 + 120.0f * (float) (i / 60));
+			def.Coord = {x, 0, z};
+			ObjNode* node = MakeNewObject(&def);
+			node->CollisionType = i < kRocks ? COLLTYPE_SOLID | COLLTYPE_SHADOWREST : COLLTYPE_ENEMY;
+			node->CollisionSides = i < kRocks ? SIDE_ALL : SIDE_TOUCH;
+			SetObjectBoxExtents(node, 150, -50, -40, 40, 40, -40);
+		}
+	}
+
+	~PlayerScene()
+	{
+		DeleteAllObjNodes();
+		gPlayerNode = nullptr;
+		gParticleTexturesLoaded = false;
+		FreeParticleGroups();
+		gNumObjectsInGroupList[0] = gNumObjectsInGroupList[2] = 0;
+		Free2DArrayOf(gFloorTileGrid);
+		Free2DArrayOf(gVertexHeights);
+		Free2DArrayOf(gTileSplitFlags);
+		gFloorTileGrid = nullptr;
+		gVertexHeights = nullptr;
+		gTileSplitFlags = nullptr;
+		gMapTilesWide = gMapTilesDeep = gMapSupertilesWide = gMapSupertilesDeep = 0;
+		gFrameStep = savedStep;
+		gFrameRate = savedRate;
+		ResetInputState();
+	}
+
+	// The keyboard of this frame (Auto-Walk held keeps the bug walking ahead).
+	static void Keys(bool autoWalk)
+	{
+		static uint8_t keyboard[SDL_NUM_SCANCODES];
+		keyboard[SDL_SCANCODE_LSHIFT] = autoWalk ? 1 : 0;
+		UpdateScancodeStates(keyboard, SDL_NUM_SCANCODES);
+		UpdateActionStates(0, nullptr);
+	}
+
+	float savedStep, savedRate;
+};
+
+void ReportFrames(benchmark::State& state, int allocations, long frames, double seconds)
+{
+	const double ms = frames ? seconds * 1000.0 / (double) frames : 0;
+	state.counters["logic_ms"] = ms;
+	if (BenchAllocations_Counting()) {
+		state.counters["allocations"] = benchmark::Counter((double) allocations / (double) (frames ? frames : 1));
+		if (allocations != 0) {
+			state.SkipWithError("the player's frame allocated memory");
+			return;
+		}
+	}
+	if (ms > kLogicBudgetMs)
+		state.SkipWithError("the player's frame took more than 2 ms of game logic");
+}
+
+// The bug walking at its top speed (Auto-Walk), frame step 1/range(0) s.
+void BM_PlayerMoveBugWalking(benchmark::State& state)
+{
+	if (!LoadBugOnce()) {
+		state.SkipWithError("needs the generated pack in ./Data");
+		return;
+	}
+	PlayerScene scene(1.0f / (float) state.range(0));
+	Point3D start = {kStartX, 0, kStartZ};
+	ObjNode* bug = InitPlayer_Bug(nullptr, &start, -PI / 2, BUGANIM_WALK);
+	for (int i = 0; i < 30; i++) {   // reach top speed
+		PlayerScene::Keys(true);
+		MoveAllObjects();
+	}
+
+	long frames = 0;
+	double seconds = 0;
+	BenchAllocations_Start();
+	for (auto _ : state) {
+		// Along the middle of the lane, back to its start now and then, keeping the motion.
+		if (bug->Position.x > kStartX + 2000)
+			bug->Position.x = kStartX;
+		bug->Position.z = kStartZ;
+		bug->Rotation.y = -PI / 2;
+		PlayerScene::Keys(true);
+		const auto t0 = std::chrono::steady_clock::now();
+		MoveAllObjects();
+		seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+		frames++;
+	}
+	const int allocations = BenchAllocations_Stop();
+	if (gPlayerNode != bug || bug->Speed < 600) {
+		state.SkipWithError("the bug did not keep walking");
+		return;
+	}
+	ReportFrames(state, allocations, frames, seconds);
+}
+BENCHMARK(BM_PlayerMoveBugWalking)->Arg(60)->Arg(30)->Unit(benchmark::kMicrosecond);
+
+// The ball rolling at 2800 along the lane, frame step 1/range(0) s (9: the slowest frame, 21 steps).
+void BM_PlayerMoveBallRolling(benchmark::State& state)
+{
+	if (!LoadBugOnce()) {
+		state.SkipWithError("needs the generated pack in ./Data");
+		return;
+	}
+	PlayerScene scene(1.0f / (float) state.range(0));
+	Point3D start = {kStartX, 0, kStartZ};
+	ObjNode* bug = InitPlayer_Bug(nullptr, &start, 0, BUGANIM_CURLUP);
+	ObjNode* ball = InitPlayer_Ball(bug, &start);
+	ball->Velocity = {2800, 0, 0};
+	MoveAllObjects();
+
+	long frames = 0;
+	double seconds = 0;
+	BenchAllocations_Start();
+	for (auto _ : state) {
+		if (ball->Position.x > kStartX + 2000)
+			ball->Position.x = kStartX;
+		ball->Position.z = kStartZ;
+		ball->Velocity.x = 2800;
+		ball->Velocity.z = 0;
+		gPlayerInfo.ballTime = 1;
+		PlayerScene::Keys(false);
+		const auto t0 = std::chrono::steady_clock::now();
+		MoveAllObjects();
+		seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+		frames++;
+	}
+	const int allocations = BenchAllocations_Stop();
+	if (gPlayerNode != ball) {
+		state.SkipWithError("the ball did not keep rolling");
+		return;
+	}
+	ReportFrames(state, allocations, frames, seconds);
+}
+BENCHMARK(BM_PlayerMoveBallRolling)->Arg(60)->Arg(30)->Arg(9)->Unit(benchmark::kMicrosecond);
+
+} // namespace
