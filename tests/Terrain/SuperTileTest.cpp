@@ -62,8 +62,19 @@ protected:
 	{
 		InitTerrainManager();
 		gDisableDrawDelay = false;
+		// The fixture maps have no splines or fences, and fence priming would load the level kind's fence
+		// textures, which these tests do not provide: the window's own behaviour is what is tested here.
+		mSavedHooks = gTerrainWindowHooks;
+		gTerrainWindowHooks.primeSplines = [] {};
+		gTerrainWindowHooks.primeFences = [] {};
 	}
-	void TearDown() override { gSuperTileRadius = 5; }
+	void TearDown() override
+	{
+		gTerrainWindowHooks = mSavedHooks;
+		gSuperTileRadius = 5;
+	}
+
+	TerrainWindowHooks mSavedHooks;
 };
 
 //============================================================================
