@@ -19,6 +19,8 @@
 #include "Skeleton/SkeletonFile.h"
 #include "QD3D/LevelCamera.h"
 #include "System/PendingSubsystems.h"
+#include "System/RouteRunner.h"
+#include "System/Trace.h"
 #include "Terrain/SuperTiles.h"
 #include "System/StartUp.h"
 #include "Terrain/LevelArt.h"
@@ -106,8 +108,11 @@ void Copy(const float* in, float* out, int n)
 		out[i] = in[i];
 }
 
+// The physical keyboard, outside the per-frame states. A scripted run has no physical keyboard.
 bool RawKeyHeld(int scancode)
 {
+	if (Input_IsScripted())
+		return false;
 	int numKeys = 0;
 	const uint8_t* keyboard = SDL_GetKeyboardState(&numKeys);
 	return keyboard && scancode >= 0 && scancode < numKeys && keyboard[scancode];
@@ -275,24 +280,56 @@ bool ShouldLeaveLevel()
 	return false;
 }
 
+namespace {
+
+// Cheats that acted in the previous frame (bit n for Fn), so that a held cheat is reported once per use.
+uint32_t gCheatsActingLastFrame = 0;
+
+// Reports the cheats that start acting this frame on the "events" channel.
+void TraceCheatsUsed(uint32_t acting)
+{
+	const uint32_t started = acting & ~gCheatsActingLastFrame;
+	gCheatsActingLastFrame = acting;
+	for (int key = 1; key <= 7; key++)
+		if (started & (1u << key))
+			Trace_Printf(kTrace_Events, "EVENT cheat key=F%d", key);
+}
+
+}  // namespace
+
 void DoCheatKeys()
 {
 	if (!GetScancodeState(SDL_SCANCODE_GRAVE))
+	{
+		gCheatsActingLastFrame = 0;
 		return;
+	}
+
+	uint32_t acting = 0;
 
 	if (GetNewScancodeState(SDL_SCANCODE_F1))
+	{
 		gLevelCompleted = true;
+		acting |= 1u << 1;
+	}
 
 	if (GetNewScancodeState(SDL_SCANCODE_F2))
+	{
 		gInvincibleTimer = kCheatInvincibleSeconds;
+		acting |= 1u << 2;
+	}
 
 	if (GetScancodeState(SDL_SCANCODE_F3))
+	{
 		AddHealth(1.0f);
+		acting |= 1u << 3;
+	}
 
 	if (GetScancodeState(SDL_SCANCODE_F4))
 	{
 		gPlayerInfo.ballTime = 1.0f;
 		gInfobarUpdateBits |= INFOBAR_UPDATE_BALLTIME;
+		acting |= 1u << 4;
 	}
 
 	if (GetScancodeState(SDL_SCANCODE_F5))
@@ -300,13 +337,22 @@ void DoCheatKeys()
 		AddMoney();
 		for (int key = 0; key < kNumCheatKeys; key++)
 			GetKey(key);
+		acting |= 1u << 5;
 	}
 
 	if (GetNewScancodeState(SDL_SCANCODE_F6))
+	{
 		gLiquidCheat = !gLiquidCheat;
+		acting |= 1u << 6;
+	}
 
 	if (GetScancodeState(SDL_SCANCODE_F7))
+	{
 		HurtPlayer(nullptr, kCheatHurtDamage, true, false, true, kCheatHurtTime);
+		acting |= 1u << 7;
+	}
+
+	TraceCheatsUsed(acting);
 }
 
 int FindDebugStartLevel(const uint8_t* keyboard, int numKeys)
@@ -346,6 +392,11 @@ void RunGameShell()
 	CheckGameAssets();
 
 	SetDefaultPrefs();
+	if (Route_IsActive())
+	{
+		Route_ApplyFixedPrefs();
+		Route_StartFromLaunchOptions();
+	}
 
 	Render_CreateContext();
 	ApplyFullscreenPreferenceAtStartUp();
@@ -358,9 +409,18 @@ void RunGameShell()
 	InitObjectList();
 	LoadSpriteResources();
 
-	Mirel::UInt32 now = 0;
-	Mirel::GetDateTime(&now);
-	SeedRandom(now);
+	if (Route_IsActive())
+		SeedRandom(ROUTE_RANDOM_SEED);   // a route plays the same way every run
+	else
+	{
+		Mirel::UInt32 now = 0;
+		Mirel::GetDateTime(&now);
+		SeedRandom(now);
+	}
+
+	// A route has its own shell: it starts the levels its script names, without the title screens.
+	if (Route_IsActive())
+		Route_RunShell();
 
 	RunVersionScreen();
 	SDL_ShowCursor(0);
@@ -509,6 +569,7 @@ void RunLevel()
 	ClearAllInputs();
 
 	float deathTimer = DEATH_COUNTDOWN_SECONDS;
+	Trace_Printf(kTrace_Events, "EVENT level-start level=%d", int(gLevelIndex));
 
 	for (;;)
 	{
@@ -546,7 +607,11 @@ void RunLevel()
 		}
 
 		if (ShouldLeaveLevel())
+		{
+			if (gLevelCompleted)
+				Trace_Printf(kTrace_Events, "EVENT level-complete level=%d", int(gLevelIndex));
 			break;
+		}
 
 		DoCheatKeys();
 
