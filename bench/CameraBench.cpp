@@ -11,6 +11,7 @@
 #include "QD3D/View.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 #include "Terrain/Playfield.h"
 #include "Terrain/Terrain.h"

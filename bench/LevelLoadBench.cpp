@@ -14,6 +14,7 @@
 #include "QD3D/View.h"
 #include "Skeleton/SkeletonFile.h"
 #include "System/GameFlow.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 #include "System/StartUp.h"
 #include "Terrain/SuperTiles.h"

@@ -16,6 +16,7 @@
 #include "Objects/ObjectNodes.h"
 #include "QD3D/View.h"
 #include "System/Alerts.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 #include "Terrain/Terrain.h"
 #include "Terrain/TerrainQueries.h"

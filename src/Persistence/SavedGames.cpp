@@ -5,6 +5,7 @@
 #include "Persistence/UserFiles.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 
 #include <algorithm>

@@ -8,6 +8,7 @@
 #include "QD3D/View.h"
 #include "Skeleton/SkeletonAnim.h"
 #include "System/GameFlow.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 #include "System/TestDrive.h"
 #include "System/Trace.h"

@@ -7,6 +7,7 @@
 #include "Screens/FileSelect.h"
 #include "Screens/ScreenFramework.h"
 #include "System/GameFlow.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 
 #include <cmath>

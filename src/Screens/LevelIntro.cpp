@@ -7,6 +7,7 @@
 #include "Screens/SceneActors.h"
 #include "Screens/ScreenFramework.h"
 #include "System/GameFlow.h"
+#include "Items/Particles.h"
 #include "System/PendingSubsystems.h"
 
 #include <cmath>

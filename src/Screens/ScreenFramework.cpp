@@ -16,6 +16,7 @@
 #include "System/StartUp.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
+#include "Items/Particles.h"
 #include "System/PendingSubsystems.h"
 
 #include <SDL.h>
@@ -592,11 +593,18 @@ float Screen_BeginFrame()
 	return gFrameStep;
 }
 
+// The screens' scene: their objects, then the particles of the screens that make any.
+static void Screen_DrawObjectsAndParticles(ViewSetup* setup)
+{
+	DrawAllObjects(setup);
+	DrawParticleGroup();
+}
+
 void Screen_EndFrame()
 {
 	Screen_UpdateSelection(gFrameStep);
 	SyncScreenItems();
-	QD3D_DrawScene(gScreenView, DrawAllObjects);
+	QD3D_DrawScene(gScreenView, Screen_DrawObjectsAndParticles);
 	UpdateFrameTiming();
 	PumpEvents();
 }

@@ -8,6 +8,7 @@
 #include "Screens/ScreenFramework.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
+#include "Items/Particles.h"
 #include "System/PendingSubsystems.h"
 
 #include <cmath>

@@ -2,12 +2,8 @@
 #include "Skeleton/SkeletonSound.h"
 
 #include "Audio/Sound.h"
+#include "Player/Player.h"
 #include "System/Alerts.h"
-
-// The player's position belongs to the player code, which defines it; until a player exists in the build,
-// this stand-in (the origin) is what a kick sound is placed at.
-extern Point3D gPlayerPosition;
-__attribute__((weak)) Point3D gPlayerPosition = {0, 0, 0};
 
 static_assert(EFFECT_KICK == 8 && EFFECT_WATERBUG == 20, "animation sound events name effects 8 and 20");
 

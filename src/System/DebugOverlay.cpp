@@ -8,10 +8,12 @@
 
 #include "Input/Input.h"
 #include "Objects/ObjectNodes.h"
+#include "Player/PlayerMove.h"
 #include "QD3D/Renderer.h"
 #include "QD3D/TextMesh.h"
 #include "QD3D/View.h"
 #include "System/GameVersion.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 #include "Toolbox/Memory.h"
 

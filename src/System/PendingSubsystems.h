@@ -28,30 +28,8 @@ void FreeSplineObjects();
 void InitFenceManager();
 void DisposeFences();
 
-// ---- Player ----
-struct PlayerInfo
-{
-	int32_t score;
-	int16_t lives;
-	float health;
-	float ballTime;
-	int16_t collectibleB;
-};
-extern PlayerInfo gPlayerInfo;
-extern ObjNode* gPlayerNode;
-extern Point3D gPlayerPosition;                           // kept in step with the player node's position
-extern bool gPlayerIsBug;
-extern float gInvincibleTimer;
-extern bool gLiquidCheat;
-void ResetPlayerInfo();                                   // fresh info unless gWarpToLevel
-void CreatePlayerAtLevelStart();
-void RespawnPlayer();                                     // the player is alive again
-void CheckMorphKey();
-void AddHealth(float amount);
-void HurtPlayer(ObjNode* attacker, float damage, bool ignoreInvincibility, bool setWorkingVelocity,
-	bool knockback, float hurtTime);
 
-// ---- Enemies, items, liquids, particles ----
+// ---- Enemies, items, liquids ----
 void ResetEnemyCounts();
 void ResetSpecialItemIndex();                             // the items' special-item index back to -1
 void ResetItemState();
@@ -63,19 +41,12 @@ void UpdateHoneyTubeTextureAnimation();
 void UpdateRootSwingPhases();
 void UpdateLiquidAnimation();
 void DisposeLiquids();
-void InitParticleGroups();
-void MoveParticleGroups();
-void DrawParticleGroup();                                 // from DrawTerrain
-void FreeParticleGroups();
-int32_t NewParticleGroup(uint8_t type, uint8_t flags, float gravityPull, float magnetPull, float particleSize,
-	float sizeLoss, float alphaLoss, uint8_t imageIndex);          // -1: no group yet
-bool AddParticleToGroup(int32_t groupID, const Point3D* where, const Vector3D* delta, float scale,
-	float alpha);                                              // true: not added
-bool IsParticleGroupValid(int32_t groupID);
 
 // ---- Infobar ----
 constexpr uint32_t INFOBAR_UPDATE_LIVES = 0x2;
+constexpr uint32_t INFOBAR_UPDATE_HEALTH = 0x4;
 constexpr uint32_t INFOBAR_UPDATE_BALLTIME = 0x8;
+constexpr uint32_t INFOBAR_UPDATE_FORM = 0x20;
 extern uint32_t gInfobarUpdateBits;
 void LoadSpriteResources();
 void DisposeInfobarArt();                                 // no infobar art loaded yet

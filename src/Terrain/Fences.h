@@ -16,3 +16,10 @@ constexpr int kFenceTypeLevelKindMask[NUM_FENCE_TYPES] = {
 	1 << 2,              // 7 forest tall
 	1 << 3,              // 8 hive walls
 };
+
+struct ObjNode;
+
+// Pushes gCurrentPosition (moving from the node's OldPosition) out of every fence drawn in the last frame and
+// reflects gCurrentVelocity off the fence × 0.8. The radius used is factor × the node's cull-sphere radius.
+// Hanging roots never block; a body whose bottom is at or above a low fence's top passes over it.
+void CollideWithFences(ObjNode* node, float factor);

@@ -10,6 +10,7 @@
 
 #include "QD3D/View.h"
 #include "System/GameFlow.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 #include "Terrain/TerrainItems.h"
 

@@ -11,6 +11,7 @@
 #include "Objects/ObjectNodes.h"
 #include "QD3D/FatalAlertExpect.h"
 #include "QD3D/View.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "Persistence/UserFiles.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 #include "Toolbox/ToolboxLayer.h"
 

@@ -8,6 +8,7 @@
 #include "QD3D/LevelCamera.h"
 #include "QD3D/View.h"
 #include "System/GameFlow.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 
 #include <SDL.h>

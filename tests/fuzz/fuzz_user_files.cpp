@@ -5,6 +5,7 @@
 #include "Persistence/Prefs.h"
 #include "Persistence/SavedGames.h"
 #include "System/GameFlow.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 #include "Toolbox/ToolboxLayer.h"
 
