@@ -3,6 +3,7 @@
 
 #include "Input/Input.h"
 #include "Persistence/Prefs.h"
+#include "Player/Player.h"
 #include "QD3D/LevelCamera.h"
 #include "QD3D/View.h"
 #include "Skeleton/SkeletonAnim.h"

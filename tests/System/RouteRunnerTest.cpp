@@ -5,6 +5,7 @@
 #include "Input/Input.h"
 #include "QD3D/View.h"
 #include "System/GameFlow.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 #include "System/RouteScript.h"
 #include "System/Trace.h"
