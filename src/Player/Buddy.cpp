@@ -2,6 +2,7 @@
 #include "Player/Buddy.h"
 
 #include "Audio/Sound.h"
+#include "Items/Particles.h"
 #include "Input/Input.h"
 #include "Objects/Collision.h"
 #include "Objects/ObjectNodes.h"

@@ -3,6 +3,7 @@
 // The sparkles go into particle groups from the fixed pool; a group that is full or was freed is replaced
 // by a new one, so nothing is allocated per frame.
 #include "Player/Player.h"
+#include "Items/Particles.h"
 
 #include "Audio/Sound.h"
 #include "Objects/ObjectNodes.h"

@@ -1,8 +1,8 @@
-// The player's links into its movement: the move routine of each form and the movement state that a
-// new form, a level start or a respawn resets.
+// Where the player's forms and respawn reach the movement: the move routines of both forms and the
+// movement state a new form, a respawn or a level start forgets.
 #include "Player/PlayerInternal.h"
-
 #include "Player/PlayerMove.h"
+#include "Player/PlayerMoveBehaviours.h"
 
 ObjNodeMoveCall Player_BugMoveRoutine()
 {
@@ -16,9 +16,8 @@ ObjNodeMoveCall Player_BallMoveRoutine()
 
 void Player_ClearMovementState(bool levelStart)
 {
-	if (levelStart)
-	{
-		ResetPlayerMoveState();     // creature pointers, joint target, burning and liquid state
+	if (levelStart) {
+		ResetPlayerMoveState();
 		return;
 	}
 	gCarrier = nullptr;
@@ -27,6 +26,6 @@ void Player_ClearMovementState(bool levelStart)
 
 void Player_ForgetJointTargetAndBoost()
 {
-	// The boost sparkle group belongs to the ball's move, which forgets it when its boost ends.
 	gJointTarget = nullptr;
+	ForgetBoostSparkles();
 }

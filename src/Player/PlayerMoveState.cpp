@@ -1,6 +1,7 @@
 // Player movement state: the liquid, burning, hanging, carrying and riding globals and the hook table
 // through which the player's movement reaches creatures and items.
 #include "Player/PlayerMove.h"
+#include "Player/PlayerMoveBehaviours.h"
 
 float gHeightAboveGround = 0.0f;
 float gLiquidY = 0.0f;
@@ -33,4 +34,6 @@ void ResetPlayerMoveState()
 	gRiddenDragonFly = nullptr;
 	gEatingFish = nullptr;
 	gCarryingBat = nullptr;
+	ResetBugMoveEffects();
+	ResetBallMoveEffects();
 }

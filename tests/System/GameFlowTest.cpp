@@ -2,8 +2,8 @@
 
 #include "Input/Input.h"
 #include "System/Alerts.h"
-#include "Player/Player.h"
 #include "Player/PlayerMove.h"
+#include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 
 #include <SDL.h>
