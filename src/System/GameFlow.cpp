@@ -308,54 +308,44 @@ void DoCheatKeys()
 		return;
 	}
 
+	// Bit n: the cheat of Fn acts this frame. Reported before it acts, so that its effects' lines follow.
 	uint32_t acting = 0;
+	if (GetNewScancodeState(SDL_SCANCODE_F1)) acting |= 1u << 1;
+	if (GetNewScancodeState(SDL_SCANCODE_F2)) acting |= 1u << 2;
+	if (GetScancodeState(SDL_SCANCODE_F3)) acting |= 1u << 3;
+	if (GetScancodeState(SDL_SCANCODE_F4)) acting |= 1u << 4;
+	if (GetScancodeState(SDL_SCANCODE_F5)) acting |= 1u << 5;
+	if (GetNewScancodeState(SDL_SCANCODE_F6)) acting |= 1u << 6;
+	if (GetScancodeState(SDL_SCANCODE_F7)) acting |= 1u << 7;
+	TraceCheatsUsed(acting);
 
-	if (GetNewScancodeState(SDL_SCANCODE_F1))
-	{
+	if (acting & (1u << 1))
 		gLevelCompleted = true;
-		acting |= 1u << 1;
-	}
 
-	if (GetNewScancodeState(SDL_SCANCODE_F2))
-	{
+	if (acting & (1u << 2))
 		gInvincibleTimer = kCheatInvincibleSeconds;
-		acting |= 1u << 2;
-	}
 
-	if (GetScancodeState(SDL_SCANCODE_F3))
-	{
+	if (acting & (1u << 3))
 		AddHealth(1.0f);
-		acting |= 1u << 3;
-	}
 
-	if (GetScancodeState(SDL_SCANCODE_F4))
+	if (acting & (1u << 4))
 	{
 		gPlayerInfo.ballTime = 1.0f;
 		gInfobarUpdateBits |= INFOBAR_UPDATE_BALLTIME;
-		acting |= 1u << 4;
 	}
 
-	if (GetScancodeState(SDL_SCANCODE_F5))
+	if (acting & (1u << 5))
 	{
 		AddMoney();
 		for (int key = 0; key < kNumCheatKeys; key++)
 			GetKey(key);
-		acting |= 1u << 5;
 	}
 
-	if (GetNewScancodeState(SDL_SCANCODE_F6))
-	{
+	if (acting & (1u << 6))
 		gLiquidCheat = !gLiquidCheat;
-		acting |= 1u << 6;
-	}
 
-	if (GetScancodeState(SDL_SCANCODE_F7))
-	{
+	if (acting & (1u << 7))
 		HurtPlayer(nullptr, kCheatHurtDamage, true, false, true, kCheatHurtTime);
-		acting |= 1u << 7;
-	}
-
-	TraceCheatsUsed(acting);
 }
 
 int FindDebugStartLevel(const uint8_t* keyboard, int numKeys)

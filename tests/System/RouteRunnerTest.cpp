@@ -6,6 +6,7 @@
 #include "QD3D/View.h"
 #include "System/GameFlow.h"
 #include "Player/Player.h"
+#include "Player/PlayerMove.h"
 #include "System/PendingSubsystems.h"
 #include "System/RouteScript.h"
 #include "System/Trace.h"
