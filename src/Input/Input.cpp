@@ -235,7 +235,7 @@ void PollInput()
 		|| GetKeyState(kKey_Left) || GetKeyState(kKey_Right);
 
 	gCamOrbitSpeed = 0;
-	if (gController)
+	if (gController && !gScriptedSource)
 		gCamOrbitSpeed -= kSwivelStickSpeed * GetControllerStick(true).x;
 	if (GetKeyState(kKey_SwivelCameraLeft))
 		gCamOrbitSpeed -= kSwivelKeySpeed;
@@ -491,7 +491,7 @@ InputVector GetSteeringInput()
 	in.right = GetKeyState(kKey_Right);
 	in.forward = GetKeyState(kKey_Forward);
 	in.backward = GetKeyState(kKey_Backward);
-	in.haveStick = gController != nullptr;
+	in.haveStick = gController != nullptr && !gScriptedSource;
 	in.stick = GetControllerStick(false);
 	in.mouse = GetMouseMotion();
 	in.dt = gFrameStep;
