@@ -16,6 +16,7 @@
 #include "System/GameFlow.h"
 #include "Player/Player.h"
 #include "System/PendingSubsystems.h"
+#include "Terrain/Fences.h"
 #include "System/StartUp.h"
 #include "Terrain/SuperTiles.h"
 #include "Toolbox/ToolboxLayer.h"

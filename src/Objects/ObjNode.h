@@ -11,7 +11,7 @@
 struct ObjNode;
 struct SkeletonObj;
 struct TerrainItemEntry;
-struct SplineItemType;
+struct SplineItemEntry;
 
 #ifndef VERDIL_MAX_DECOMPOSED_TRIMESHES_DEFINED
 #define VERDIL_MAX_DECOMPOSED_TRIMESHES_DEFINED
@@ -106,7 +106,7 @@ struct ObjNode
 
 	SkeletonObj* Skeleton;
 	TerrainItemEntry* MapItem;
-	SplineItemType* SplineItem;
+	SplineItemEntry* SplineItem;
 	uint8_t SplineIndex;
 	float SplinePos;
 	int16_t SplineListSlot;

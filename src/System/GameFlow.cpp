@@ -23,9 +23,11 @@
 #include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 #include "System/RouteRunner.h"
-#include "System/Trace.h"
+#include "Terrain/Fences.h"
+#include "Terrain/Splines.h"
 #include "Terrain/SuperTiles.h"
 #include "System/StartUp.h"
+#include "System/Trace.h"
 #include "Terrain/LevelArt.h"
 #include "Input/Input.h"
 #include "Toolbox/Clock.h"
@@ -265,6 +267,7 @@ DeathCountdownResult UpdateDeathCountdown(float* timer, float dt)
 	if (gPlayerInfo.lives <= 0)
 	{
 		gGameIsOver = true;
+		Trace_Printf(kTrace_Events, "EVENT lose");
 		return DeathCountdownResult::GameOver;
 	}
 	return DeathCountdownResult::Respawn;

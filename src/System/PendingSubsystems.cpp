@@ -22,15 +22,6 @@
 
 // ---- Model groups and skeletons ----
 
-// ---- Terrain, level art, splines, fences ----
-void PrimeSplines() {}
-void PrimeFences() {}
-void DrawFences(ViewSetup*) {}
-void UpdateSplineObjects() {}
-void FreeSplineObjects() {}
-void InitFenceManager() {}
-void DisposeFences() {}
-
 
 // ---- Enemies, items, liquids, particles ----
 void ResetEnemyCounts() {}

@@ -19,15 +19,6 @@ using ViewDrawRoutine = void (*)(ViewSetup*);
 // ---- Model groups and skeletons ----
 #include "QD3D/ModelGroups.h"
 
-// ---- Terrain, level art, splines, fences ----
-void PrimeSplines();                                      // called when the terrain window is first built
-void PrimeFences();
-void DrawFences(ViewSetup* view);                         // from DrawTerrain
-void UpdateSplineObjects();
-void FreeSplineObjects();
-void InitFenceManager();
-void DisposeFences();
-
 
 // ---- Enemies, items, liquids ----
 void ResetEnemyCounts();

@@ -12,7 +12,7 @@ enum TraceChannel
 	kTrace_Stats,     // "STATS tiles: <used>/<budget>" when the overlay's tiles line changes
 	kTrace_Camera,    // "CAMERA <frame> pos <x> <y> <z> target <x> <y> <z> zoom <d> floor <f>" every level frame
 	kTrace_Items,     // "ITEM add|remove <type> <mapX> <mapZ>" when a map item's object is made or removed
-	kTrace_Splines,   // spline objects attached and detached
+	kTrace_Splines,   // spline objects attached and detached, the number of fences drawn
 	kTrace_Player,    // the player's state every few frames
 	kTrace_Events,    // level start and end, hurt, death, pickups, triggers, kills
 	kTrace_NumChannels

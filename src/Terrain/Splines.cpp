@@ -165,4 +165,5 @@ void PatchSplineLoop(SplinePath* spline)
 		DisposeHandle(reinterpret_cast<Handle>(spline->pointList));
 	spline->pointList = baked;
 	spline->numPoints = int32_t(sum) + 1;
+	gSplinePointsInWorldUnits = false;
 }

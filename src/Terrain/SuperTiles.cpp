@@ -16,6 +16,7 @@
 #include "System/DebugOverlay.h"
 #include "System/GameFlow.h"
 #include "Terrain/Playfield.h"
+#include "Terrain/Splines.h"
 #include "Terrain/TerrainItems.h"
 #include "Terrain/TerrainQueries.h"
 
@@ -201,6 +202,7 @@ void InitTerrainManager()
 	gDebugOverlaySources.terrainInfo = TerrainInfo;
 	InstallTerrainQueryHooks();
 	InstallTerrainItemHooks();
+	InstallSplineHooks();
 }
 
 bool IsTerrainLoaded()

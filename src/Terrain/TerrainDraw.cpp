@@ -12,6 +12,7 @@
 #include "System/GameFlow.h"
 #include "Items/Particles.h"
 #include "System/PendingSubsystems.h"
+#include "Terrain/Fences.h"
 
 namespace {
 

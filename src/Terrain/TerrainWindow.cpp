@@ -12,6 +12,8 @@
 #include "System/GameFlow.h"
 #include "Player/Player.h"
 #include "System/PendingSubsystems.h"
+#include "Terrain/Fences.h"
+#include "Terrain/Splines.h"
 #include "Terrain/TerrainItems.h"
 
 #include <algorithm>

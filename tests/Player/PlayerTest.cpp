@@ -443,3 +443,19 @@ TEST_F(Player, InvincibilitySparklesFlowInTwoStreamsUntilTheTimeRunsOut)
 	HurtPlayer(nullptr, 0.1f, false, false, false, 3);
 	EXPECT_FLOAT_EQ(gPlayerInfo.health, 0.9f);
 }
+
+TEST_F(Player, TheBallMoveAppliesAPendingKnockBackAtItsEnd)
+{
+	MakeBall();
+	gPlayerPosition = gPlayerNode->Position;
+	ObjNode attacker{};
+	attacker.Velocity = {100, 0, 0};
+	HurtPlayer(&attacker, 0.1f, false, true, true, 3);
+	ASSERT_FALSE(gPlayerIsBug);
+	MoveAllObjects();                             // one frame of the real ball move
+	EXPECT_TRUE(gPlayerIsBug);
+	EXPECT_FALSE(gPendingKnockback);
+	EXPECT_EQ(BugAnim(), BUGANIM_KNOCKBACK);
+	EXPECT_NEAR(gPlayerNode->Velocity.x, 100, 10);
+	EXPECT_GT(gPlayerNode->Velocity.y, 700);
+}

@@ -54,6 +54,17 @@ void WriteFile(const fs::path& p, const std::string& bytes)
 	f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// A fixture data folder with the pack's fence textures, which every level loads, so that only its playfields
+// are under test.
+void CopyFenceTextures(const fs::path& folder)
+{
+	fs::create_directories(folder / "Images/Textures");
+	for (int n = 2000; n <= 2008; n++) {
+		const std::string name = "Images/Textures/" + std::to_string(n) + ".tga";
+		fs::copy_file(Data() / name, folder / name, fs::copy_options::overwrite_existing);
+	}
+}
+
 std::string ReadFile(const fs::path& p)
 {
 	std::ifstream f(p, std::ios::binary);
@@ -244,7 +255,7 @@ TEST(DataTool, SummarisesSkeletonAndPlayfieldForks)
 	EXPECT_NE(p.out.find("\"header\":{\"widthTiles\":43,\"depthTiles\":30,\"items\":2,\"textureTiles\":1}"), std::string::npos) << p.out;
 	EXPECT_NE(p.out.find("\"trimmed\":{\"widthTiles\":40,\"depthTiles\":30},\"supertiles\":{\"wide\":8,\"deep\":6}"), std::string::npos) << p.out;
 	EXPECT_NE(p.out.find("\"itemsByType\":{\"0\":1,\"39\":1},\"startItems\":1,\"start\":{\"x\":50,\"z\":50,\"aim\":4}"), std::string::npos) << p.out;
-	EXPECT_NE(p.out.find("\"splineList\":[{\"index\":0,\"nubs\":5,\"storedPoints\":3,\"bakedPoints\":593,\"items\":1}]"), std::string::npos) << p.out;
+	EXPECT_NE(p.out.find("\"splineList\":[{\"index\":0,\"nubs\":5,\"storedPoints\":3,\"bakedPoints\":593,\"items\":1,\"endGap\":5}]"), std::string::npos) << p.out;
 	EXPECT_NE(p.out.find("\"fenceList\":[{\"index\":0,\"type\":2,\"nubs\":3}]"), std::string::npos) << p.out;
 	EXPECT_NE(p.out.find("\"ceiling\":false"), std::string::npos) << p.out;
 	EXPECT_EQ(RunTool("info " + SideFilePath(ter).string()).out, p.out);
@@ -262,6 +273,7 @@ TEST(DataTool, CheckRejectsSceneryParametersOutOfRange)
 {
 	fs::path folder = Scratch("SceneryCheck");
 	fs::remove_all(folder);
+	CopyFenceTextures(folder);
 	auto level = [] {
 		PlayfieldContent c = MakeFlatPlayfield(20, 20);
 		c.items = {MapItem(10, 10, MAP_ITEM_STARTCOORD)};
@@ -308,6 +320,7 @@ TEST(DataTool, CheckAppliesThePlayfieldRulesOfEachLevelKind)
 {
 	fs::path folder = Scratch("PlayfieldCheck");
 	fs::remove_all(folder);
+	CopyFenceTextures(folder);
 	auto level = [](int width) {
 		PlayfieldContent c = MakeFlatPlayfield(width, 20);
 		c.items = {MapItem(10, 10, MAP_ITEM_STARTCOORD)};
@@ -342,11 +355,81 @@ TEST(DataTool, CheckAppliesThePlayfieldRulesOfEachLevelKind)
 			 "Terrain/Pond.ter.rsrc: item 3 (type 5 at 40, 3300): beyond the map's used depth",
 			 "Terrain/Night.ter.rsrc: item 1 (type 0 at 10, 10): items are not sorted by x",
 			 "Terrain/Night.ter.rsrc: spline 0 item 0 (type 3): not allowed on level kind 4",
-			 "Terrain/Night.ter.rsrc: fence 0 (type 0): a fence needs 0 or at least 2 nubs",
+			 "Terrain/Night.ter.rsrc: fence 0 (type 0): 1 nub, the game stops with \"numNubs != 1\"",
 			 "Terrain/Night.ter.rsrc: fence 0 (type 0): not allowed on level kind 4",
 			 "Terrain/Training.ter.rsrc: has a ceiling layer, but level kind 0 has no ceiling",
 			 "Terrain/AntKing.ter.rsrc: missing"})
 		EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
 	EXPECT_EQ(r.out.find("Terrain/Lawn.ter.rsrc"), std::string::npos) << r.out;
+	fs::remove_all(folder);
+}
+
+TEST(DataTool, CheckRejectsBadSplinesAndFencesWithTheGameTexts)
+{
+	fs::path folder = Scratch("SplineFenceCheck");
+	fs::remove_all(folder);
+	auto level = [] {
+		PlayfieldContent c = MakeFlatPlayfield(40, 40);
+		c.items = {MapItem(10, 10, MAP_ITEM_STARTCOORD)};
+		return c;
+	};
+	auto loop = [](std::vector<SplinePoint> nubs, uint16_t itemType) {
+		PlayfieldSpline s;
+		s.nubs = std::move(nubs);
+		s.points = {{0, 0}, {1, 1}};
+		s.items = {SplineItem(0, itemType)};
+		return s;
+	};
+	auto fence = [](uint16_t type, int nubs, int spacing = 100) {
+		PlayfieldFence f;
+		f.type = type;
+		for (int i = 0; i < nubs; i++) f.nubs.push_back({100 + (i % 2) * 20, 100 + i * spacing / 2});
+		return f;
+	};
+	// Loader failures stop a file at once, so each has a file (a level) of its own.
+	PlayfieldContent threeNubs = level();
+	threeNubs.splines.push_back(loop({{100, 100}, {300, 100}, {100, 100}}, 9));
+	WritePlayfieldFile(folder / "Terrain/Lawn.ter", threeNubs);
+	PlayfieldContent openLoop = level();
+	openLoop.splines.push_back(loop({{100, 100}, {300, 100}, {300, 300}, {100, 300}, {100, 120}}, 8));
+	WritePlayfieldFile(folder / "Terrain/Pond.ter", openLoop);
+	PlayfieldContent closedLoop = level();  // ends 19.9 apart: loads
+	closedLoop.splines.push_back(loop({{100, 100}, {300, 100}, {300, 300}, {100, 300}, {100, 119.9f}}, 8));
+	WritePlayfieldFile(folder / "Terrain/Training.ter", closedLoop);
+	PlayfieldContent forest = level();
+	forest.splines.push_back(loop({{100, 100}, {300, 100}, {300, 300}, {100, 300}, {100, 100}}, 55));
+	forest.fences = {fence(1, 1), fence(1, 41), fence(9, 2), fence(0, 2), fence(3, 3, 700), fence(7, 3)};
+	forest.fences.back().bounds = std::array<int16_t, 4>{100, 100, 150, 110};  // short of the nubs' extent
+	WritePlayfieldFile(folder / "Terrain/Beach.ter", forest);
+	PlayfieldContent night = level();
+	for (int i = 0; i < 61; i++) night.fences.push_back(fence(4, 2));
+	WritePlayfieldFile(folder / "Terrain/Night.ter", night);
+	// Only one fence texture of the lawn kind is in the pack.
+	fs::create_directories(folder / "Images/Textures");
+	fs::copy_file(Data() / "Images/Textures/2000.tga", folder / "Images/Textures/2000.tga");
+
+	ToolRun r = RunTool("check " + folder.string());
+	EXPECT_EQ(r.exitCode, 1);
+	for (const char* line : {
+			 "Terrain/Lawn.ter.rsrc: rejected by the game's reader: Assertion failed! PatchSplineLoop:",
+			 "numNubs > numWrapNubs",
+			 "Terrain/Pond.ter.rsrc: rejected by the game's reader: Assertion failed! PatchSplineLoop:",
+			 "spline endpoint nubs are too far apart for seamless looping",
+			 "Terrain/Beach.ter.rsrc: spline 0 item 0 (type 55): the game stops with \"type <= MAX_SPLINE_ITEM_NUM\"",
+			 "Terrain/Beach.ter.rsrc: fence 0 (type 1): 1 nub, the game stops with \"numNubs != 1\"",
+			 "Terrain/Beach.ter.rsrc: fence 1 (type 1): 41 nubs, the game stops with \"numNubs <= MAX_NUBS_IN_FENCE\"",
+			 "Terrain/Beach.ter.rsrc: fence 2 (type 9): the game stops with \"illegal fence type\"",
+			 "Terrain/Beach.ter.rsrc: fence 3 (type 0): not allowed on level kind 2, the game alerts \"DrawFences: illegal fence type for this level! (0)\" every frame",
+			 "Terrain/Beach.ter.rsrc: fence 4 (type 3): section 0 is 350 map units long (at most 320)",
+			 "Terrain/Beach.ter.rsrc: fence 5 (type 7): stored bounds are not the extent of its nubs",
+			 "Terrain/Night.ter.rsrc: 61 fences, the game stops with \"gNumFences <= MAX_FENCES\"",
+			 // Every level loads the textures of its kind's fence types, with fences or without.
+			 "Terrain/Training.ter.rsrc: fence texture Images/Textures/2002.tga (type 2) is missing, the game stops with \"gFenceTypeTextures[i]\"",
+			 "Terrain/Beach.ter.rsrc: fence texture Images/Textures/2007.tga (type 7) is missing",
+			 "Terrain/AntHill.ter.rsrc: missing"})
+		EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+	for (const char* clean : {"Training.ter.rsrc: rejected", "Training.ter.rsrc: spline", "2000.tga (type 0)",
+			 "fence 60 (type 4)", "fence 6 ("})
+		EXPECT_EQ(r.out.find(clean), std::string::npos) << clean << "\n" << r.out;
 	fs::remove_all(folder);
 }

@@ -2,7 +2,7 @@
 // against their designs: one start item where the design puts it with its first window inside the map, whole
 // supertile sizes, heights scaled back from a header scale other than 160, a translation table that really
 // permutes, all sixteen tile transforms, varied vertex colours, room under the roof along every route of the cave
-// levels, and the pond's deep water.
+// levels, the pond's deep water, and patrol loops and fences that load as designed without blocking a route.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +19,7 @@
 #include "Toolbox/HostFiles.h"
 #include "Toolbox/ToolboxLayer.h"
 #include "datagen/Levels/LevelKit.h"
+#include "lib/LevelRules.h"
 
 namespace {
 
@@ -148,6 +149,54 @@ TEST_P(LevelMap, CeilingLeavesRoomAlongEveryRoute)
 				ASSERT_GE(roof - floor, 400) << route.name << " leg " << i << " at tile (" << row << ", " << col << ")";
 			}
 		}
+}
+
+// Patrol loops and fences come back from the file as designed: the loop's baked point count is one more than
+// the sum over its spans of trunc(approximate length x 1.5), fence types belong to the level kind, and no blocking
+// fence section crosses a leg of any route.
+TEST_P(LevelMap, PatrolsAndFencesLoadAsDesignedAndLeaveTheRoutesOpen)
+{
+	EXPECT_TRUE(Levels::Validate(design).empty());
+	ASSERT_GE(design.splines.size(), 1u);
+	ASSERT_EQ(gSplineCount, int(design.splines.size()));
+	for (int i = 0; i < gSplineCount; i++) {
+		const SplinePath& loaded = (*gSplineTable)[i];
+		const std::vector<Levels::P2> nubs = Levels::StoredSplineNubs(design.splines[size_t(i)]);
+		ASSERT_EQ(loaded.numNubs, int(nubs.size()));
+		int expected = 1;
+		for (size_t k = 0; k + 1 < nubs.size(); k++) {
+			float dx = std::fabs(nubs[k + 1].x - nubs[k].x), dz = std::fabs(nubs[k + 1].z - nubs[k].z);
+			expected += int((dx > dz ? dx + dz * 0.375f : dz + dx * 0.375f) * 1.5f);
+		}
+		EXPECT_EQ(loaded.numPoints, expected) << "spline " << i;
+		for (int k = 0; k < loaded.numItems; k++)
+			EXPECT_TRUE(LevelRules::kAllowedSplineItems[design.kind].count((*loaded.itemList)[k].type)) << "spline " << i;
+	}
+	ASSERT_GE(design.fences.size(), 1u);
+	ASSERT_EQ(gNumFences, int(design.fences.size()));
+	ASSERT_LE(gNumFences, MAX_FENCES);
+	auto crosses = [](float ax, float az, float bx, float bz, float cx, float cz, float dx, float dz) {
+		auto side = [](float px, float pz, float qx, float qz, float rx, float rz) { return (qx - px) * (rz - pz) - (qz - pz) * (rx - px); };
+		float d1 = side(cx, cz, dx, dz, ax, az), d2 = side(cx, cz, dx, dz, bx, bz);
+		float d3 = side(ax, az, bx, bz, cx, cz), d4 = side(ax, az, bx, bz, dx, dz);
+		return d1 * d2 <= 0 && d3 * d4 <= 0;
+	};
+	for (int i = 0; i < gNumFences; i++) {
+		const FenceRecord& f = gFenceList[i];
+		EXPECT_TRUE(LevelRules::FenceTypeAllowed(f.type, design.kind)) << "fence " << i;
+		ASSERT_GE(f.numNubs, 2);
+		ASSERT_LE(f.numNubs, MAX_NUBS_IN_FENCE);
+		if (!Levels::FenceBlocks(f.type)) continue;
+		const FenceNub* n = *f.nubList;
+		for (const Levels::Route& route : design.routes)
+			for (size_t r = 0; r + 1 < route.points.size(); r++) {
+				const float m = Levels::kMapUnitsPerTile;
+				Levels::P2 a = route.points[r].at, b = route.points[r + 1].at;
+				for (int k = 0; k + 1 < f.numNubs; k++)
+					ASSERT_FALSE(crosses(float(n[k].x), float(n[k].z), float(n[k + 1].x), float(n[k + 1].z), a.x * m, a.z * m, b.x * m, b.z * m))
+						<< "fence " << i << " section " << k << " crosses route " << route.name << " leg " << r;
+			}
+	}
 }
 
 INSTANTIATE_TEST_SUITE_P(All, LevelMap, testing::Range(0, 10), [](const testing::TestParamInfo<int>& info) {

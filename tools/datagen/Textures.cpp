@@ -138,6 +138,61 @@ Image Pickets(int size, RGBA wood, bool pointed, int count)
 	return img;
 }
 
+// Round logs lying one on another (the forest's low log fence): shaded as cylinders, the bark grain running
+// along them, the gaps between the rounded ends keyed out.
+Image StackedLogs(int size, int logs, uint32_t seed)
+{
+	Image img(size, size);
+	Image bark = Bark(size, seed);
+	const float radius = size / (2.0f * logs);
+	for (int i = 0; i < logs; i++) {
+		float cy = size - radius * (2 * i + 1);  // from the bottom up
+		for (int y = 0; y < size; y++)
+			for (int x = 0; x < size; x++) {
+				float across = (y - cy) / radius;
+				// A log's outline wobbles a little along its length.
+				float edge = 0.96f - 0.06f * Fbm(static_cast<float>(x) / size * 4, static_cast<float>(i), 4, 2, seed + 3);
+				if (std::fabs(across) > edge) continue;
+				float light = std::sqrt(std::max(0.0f, 1 - across * across));  // cylinder shading
+				RGBA c = Mix(RGBA{92, 64, 38}, bark.Get(x, (y + i * 37) % size), 0.6f);
+				c = Shade(c, 0.45f + 0.65f * light);
+				if (c.r == 0 && c.g == 0 && c.b == 0) c.r = 1;
+				img.Set(x, y, c);
+			}
+	}
+	return img;
+}
+
+// Upright log stakes with rounded tops and cut rings (the forest's short palisade), tied by one rope.
+Image LogStakes(int size, int stakes, uint32_t seed)
+{
+	Image img(size, size);
+	Image bark = Bark(size, seed);
+	const int period = size / stakes;
+	for (int s = 0; s < stakes; s++) {
+		float w = period * 0.42f;
+		float cx = s * period + period / 2.0f;
+		// Stakes differ in height; the image top is the fence's top.
+		float top = size * (0.06f + 0.14f * HashNoise(s, 1, seed));
+		for (int y = 0; y < size; y++)
+			for (int x = 0; x < size; x++) {
+				float across = (x + 0.5f - cx) / w;
+				if (std::fabs(across) > 1) continue;
+				float capY = top + w * (1 - std::sqrt(1 - across * across)) * 0.6f;
+				if (y < capY) continue;
+				float light = std::sqrt(1 - across * across);
+				RGBA c = Mix(RGBA{110, 78, 46}, bark.Get((x * 3 + s * 11) % size, y), 0.55f);
+				if (y < capY + 3) c = Mix(c, RGBA{196, 160, 110}, 0.6f);  // the cut end
+				c = Shade(c, 0.5f + 0.6f * light);
+				if (c.r == 0 && c.g == 0 && c.b == 0) c.r = 1;
+				img.Set(x, y, c);
+			}
+	}
+	for (int y = int(size * 0.42f); y < int(size * 0.42f) + 3; y++)
+		for (int x = 0; x < size; x++) img.Set(x, y, RGBA{150, 130, 90});
+	return img;
+}
+
 Image Stalks(int size, uint32_t seed, RGBA base, RGBA tip, float minHeight, int count, bool cattail)
 {
 	Image img(size, size);
@@ -209,22 +264,6 @@ Image HiveWall(int size)
 		for (int x = 0; x < size; x++) {
 			RGBA c = img.Get(x, y);
 			if (c.r == 0 && c.g == 0 && c.b == 0) img.Set(x, y, RGBA{1, 1, 1});
-		}
-	return img;
-}
-
-Image ShrubWall(int size, uint32_t seed)
-{
-	Image img(size, size);
-	for (int y = 0; y < size; y++)
-		for (int x = 0; x < size; x++) {
-			float u = static_cast<float>(x) / size, v = static_cast<float>(y) / size;
-			float n = Fbm(u * 6, v * 6, 6, 4, seed);
-			float top = 0.25f + 0.25f * Fbm(u * 4, 0.5f, 4, 3, seed + 1);
-			if (v < top) continue;
-			RGBA c = Mix(RGBA{25, 70, 20}, RGBA{90, 150, 50}, n);
-			if (HashNoise(x, y, seed) > 0.985f) c = RGBA{220, 60, 60};
-			img.Set(x, y, c);
 		}
 	return img;
 }
@@ -336,9 +375,9 @@ void Textures_Generate(Output& out)
 
 	// Fences by type.
 	out.WriteTga(TexPath(2000), Pickets(128, RGBA{230, 225, 210}, true, 4), false);
-	out.WriteTga(TexPath(2001), ShrubWall(128, 2001), false);
+	out.WriteTga(TexPath(2001), StackedLogs(128, 3, 2001), false);
 	out.WriteTga(TexPath(2002), Stalks(128, 2002, RGBA{40, 110, 30}, RGBA{140, 190, 70}, 0.5f, 40, false), false);
-	out.WriteTga(TexPath(2003), Pickets(128, RGBA{130, 90, 50}, false, 2), false);
+	out.WriteTga(TexPath(2003), LogStakes(128, 4, 2003), false);
 	out.WriteTga(TexPath(2004), Pickets(128, RGBA{70, 60, 80}, true, 4), false);
 	out.WriteTga(TexPath(2005), Stalks(128, 2005, RGBA{50, 90, 30}, RGBA{120, 160, 60}, 0.6f, 24, true), false);
 	out.WriteTga(TexPath(2006), Roots(128, 2006), false);

@@ -363,6 +363,7 @@ void CheckPlayfields(Checker& c)
 		const int level = PlayfieldLevelIndex(file);
 		if (level >= 0) present[size_t(level)] = true;
 		for (const std::string& p : CheckPlayfieldFile(file, level)) c.Problem("Terrain/" + file.filename().string(), p);
+		for (const std::string& p : CheckFenceTextures(c.root, level)) c.Problem("Terrain/" + file.filename().string(), p);
 	}
 	const char* const names[] = {"Training", "Lawn", "Pond", "Beach", "Flight", "BeeHive", "QueenBee", "Night", "AntHill", "AntKing"};
 	for (int level = 0; level < 10; level++)

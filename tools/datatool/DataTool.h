@@ -78,6 +78,9 @@ bool SummarisePlayfieldFile(const std::filesystem::path& file, Json& j, std::str
 // The content rules for a playfield of the given level (-1: the rules that hold on every level); each problem
 // is one line of text.
 std::vector<std::string> CheckPlayfieldFile(const std::filesystem::path& file, int levelIndex);
+// The fence textures a level loads whether or not it has fences: one per fence type allowed on its kind, each of
+// which must exist in the data folder and load. One line per problem.
+std::vector<std::string> CheckFenceTextures(const std::filesystem::path& dataFolder, int levelIndex);
 
 // ---- commands ----
 int Info(const std::filesystem::path& file);

@@ -2,6 +2,7 @@
 // content rules of each level kind for `check`.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -17,6 +18,7 @@
 #include "Toolbox/HostFiles.h"
 #include "Toolbox/ResourceFork.h"
 #include "Toolbox/StructPack.h"
+#include "lib/LevelRules.h"
 
 namespace DataTool {
 
@@ -25,24 +27,13 @@ namespace {
 const char* const kLevelPlayfields[NUM_LEVELS] = {"Training", "Lawn", "Pond", "Beach", "Flight",
 	"BeeHive", "QueenBee", "Night", "AntHill", "AntKing"};
 
-// Map item types each level kind may hold; types marked with the ant king's level appear only there.
-const std::set<int> kAllowedMapItems[NUM_LEVEL_KINDS] = {
-	{0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 32, 33, 39, 50, 60},
-	{0, 1, 2, 13, 14, 16, 19, 20, 21, 22, 23, 24, 25, 31, 32, 34, 39, 50, 54},
-	{0, 1, 2, 4, 6, 9, 13, 14, 17, 18, 32, 36, 39, 41, 47, 50, 51, 61},
-	{0, 1, 2, 13, 26, 27, 28, 29, 30, 32, 39, 45, 46, 47, 48, 49, 50, 62},
-	{0, 1, 2, 4, 6, 9, 13, 15, 28, 32, 33, 38, 39, 42, 50, 52, 53, 55},
-	{0, 1, 2, 9, 13, 14, 15, 32, 39, 40, 43, 44, 50, 53, 55, 56, 57, 58, 59, 63},
-};
-constexpr int kAntKingLevel = 9;
-const std::set<int> kAntKingLevelOnlyItems = {59, 63};
-
-const std::set<int> kAllowedSplineItems[NUM_LEVEL_KINDS] = {
-	{3, 8, 9}, {8, 31, 54}, {9, 35, 36, 37}, {26, 46, 48}, {8, 9, 37, 53}, {8, 9, 53},
-};
-// Spline item types that make an object (and so take a place on the spline-object list).
-const std::set<int> kSplineItemsWithObjects = {3, 8, 9, 26, 31, 35, 36, 37, 46, 48, 53, 54};
-constexpr int MAX_SPLINE_OBJECTS = 100;
+using LevelRules::kAllowedMapItems;
+using LevelRules::kAllowedSplineItems;
+using LevelRules::kAntKingLevel;
+using LevelRules::kAntKingLevelOnlyItems;
+using LevelRules::kSplineItemsWithObjects;
+using LevelRules::MAX_SPLINE_OBJECTS;
+constexpr int FENCE_TEXTURE_BASE = 2000;  // fence type t wears texture file 2000 + t
 
 std::string BaseName(const std::filesystem::path& file)
 {
@@ -64,7 +55,16 @@ struct RawPlayfieldFacts
 {
 	bool hasCeilingLayer = false;
 	std::vector<int> storedSplinePoints;
+	std::vector<double> splineEndGaps;  // map units between the first and last stored nub, before the loader merges them
 };
+
+float BigEndianFloat(const uint8_t* b)
+{
+	const uint32_t bits = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
+	float f;
+	std::memcpy(&f, &bits, sizeof f);
+	return f;
+}
 
 RawPlayfieldFacts ReadRawFacts(const std::filesystem::path& dataFile)
 {
@@ -85,6 +85,21 @@ RawPlayfieldFacts ReadRawFacts(const std::filesystem::path& dataFile)
 		for (size_t at = 0; at + 32 <= bytes.size() && in; at += 32)
 			facts.storedSplinePoints.push_back(int(int32_t(uint32_t(bytes[at + 8]) << 24 | uint32_t(bytes[at + 9]) << 16 |
 				uint32_t(bytes[at + 10]) << 8 | uint32_t(bytes[at + 11]))));
+	}
+	auto nubs = map.find(Mirel::FourCC("SpNb"));
+	for (size_t i = 0; nubs != map.end() && i < facts.storedSplinePoints.size(); i++) {
+		auto entry = nubs->second.find(int16_t(1000 + int(i)));
+		double gap = 0;
+		if (entry != nubs->second.end() && entry->second.size >= 16) {
+			std::vector<uint8_t> bytes(entry->second.size);
+			in.clear();
+			in.seekg(entry->second.dataPosition);
+			in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+			const size_t last = (bytes.size() / 8 - 1) * 8;
+			gap = std::hypot(double(BigEndianFloat(&bytes[last])) - BigEndianFloat(&bytes[0]),
+				double(BigEndianFloat(&bytes[last + 4])) - BigEndianFloat(&bytes[4]));
+		}
+		facts.splineEndGaps.push_back(gap);
 	}
 	return facts;
 }
@@ -160,7 +175,9 @@ bool SummarisePlayfieldFile(const std::filesystem::path& file, Json& j, std::str
 		const SplinePath& s = (*gSplineTable)[i];
 		j.BeginObject().Field("index", i).Field("nubs", int(s.numNubs))
 			.Field("storedPoints", i < int(facts.storedSplinePoints.size()) ? facts.storedSplinePoints[size_t(i)] : 0)
-			.Field("bakedPoints", int(s.numPoints)).Field("items", int(s.numItems)).EndObject();
+			.Field("bakedPoints", int(s.numPoints)).Field("items", int(s.numItems))
+			.Field("endGap", i < int(facts.splineEndGaps.size()) ? std::round(facts.splineEndGaps[size_t(i)] * 100) / 100 : 0.0)
+			.EndObject();
 	}
 	j.EndArray().Key("fenceList").BeginArray();
 	for (int i = 0; i < gNumFences; i++)
@@ -228,7 +245,7 @@ std::vector<std::string> CheckPlayfieldFile(const std::filesystem::path& file, i
 		for (int k = 0; k < s.numItems; k++) {
 			const SplineItemEntry& it = (*s.itemList)[k];
 			const std::string where = "spline " + std::to_string(i) + " item " + std::to_string(k) + " (type " + std::to_string(it.type) + ")";
-			if (it.type > MAX_SPLINE_ITEM_NUM) problem(where + ": type above " + std::to_string(MAX_SPLINE_ITEM_NUM));
+			if (it.type > MAX_SPLINE_ITEM_NUM) problem(where + ": the game stops with \"type <= MAX_SPLINE_ITEM_NUM\"");
 			else if (kind >= 0 && !kAllowedSplineItems[kind].count(it.type))
 				problem(where + ": not allowed on level kind " + std::to_string(kind));
 			if (kSplineItemsWithObjects.count(it.type)) splineObjects++;
@@ -237,17 +254,58 @@ std::vector<std::string> CheckPlayfieldFile(const std::filesystem::path& file, i
 	if (splineObjects > MAX_SPLINE_OBJECTS)
 		problem(std::to_string(splineObjects) + " spline objects; at most " + std::to_string(MAX_SPLINE_OBJECTS));
 
-	if (gNumFences > MAX_FENCES) problem(std::to_string(gNumFences) + " fences; at most " + std::to_string(MAX_FENCES));
+	if (gNumFences > MAX_FENCES)
+		problem(std::to_string(gNumFences) + " fences, the game stops with \"gNumFences <= MAX_FENCES\"");
 	for (int i = 0; i < gNumFences; i++) {
 		const FenceRecord& f = gFenceList[i];
 		const std::string where = "fence " + std::to_string(i) + " (type " + std::to_string(f.type) + ")";
-		if (f.numNubs == 1) problem(where + ": a fence needs 0 or at least 2 nubs");
-		if (f.numNubs > MAX_NUBS_IN_FENCE) problem(where + ": more than " + std::to_string(MAX_NUBS_IN_FENCE) + " nubs");
-		if (f.type >= NUM_FENCE_TYPES) problem(where + ": unknown fence type");
-		else if (kind >= 0 && !(kFenceTypeLevelKindMask[f.type] & (1 << kind)))
-			problem(where + ": not allowed on level kind " + std::to_string(kind));
+		if (f.numNubs == 1) problem(where + ": 1 nub, the game stops with \"numNubs != 1\"");
+		else if (f.numNubs < 1) problem(where + ": no nubs, a fence needs 2 to " + std::to_string(MAX_NUBS_IN_FENCE));
+		if (f.numNubs > MAX_NUBS_IN_FENCE)
+			problem(where + ": " + std::to_string(f.numNubs) + " nubs, the game stops with \"numNubs <= MAX_NUBS_IN_FENCE\"");
+		if (f.type >= NUM_FENCE_TYPES) problem(where + ": the game stops with \"illegal fence type\"");
+		else if (kind >= 0 && !LevelRules::FenceTypeAllowed(f.type, kind))
+			problem(where + ": not allowed on level kind " + std::to_string(kind) +
+				", the game alerts \"DrawFences: illegal fence type for this level! (" + std::to_string(f.type) + ")\" every frame");
+		if (f.numNubs < 2 || !f.nubList) continue;
+		const FenceNub* nubs = *f.nubList;
+		// The stored bounds must be the nubs' extent: collision skips a fence whose bounds a mover is beyond.
+		float top = float(nubs[0].z), bottom = top, left = float(nubs[0].x), right = left;
+		for (int k = 0; k < f.numNubs; k++) {
+			top = std::min(top, float(nubs[k].z));
+			bottom = std::max(bottom, float(nubs[k].z));
+			left = std::min(left, float(nubs[k].x));
+			right = std::max(right, float(nubs[k].x));
+		}
+		if (f.bBox.top != top || f.bBox.bottom != bottom || f.bBox.left != left || f.bBox.right != right)
+			problem(where + ": stored bounds are not the extent of its nubs, movers pass through where they fall short");
+		for (int k = 0; k + 1 < f.numNubs; k++) {
+			const double length = std::hypot(double(nubs[k + 1].x) - nubs[k].x, double(nubs[k + 1].z) - nubs[k].z);
+			if (length > LevelRules::kMaxFenceSectionMapUnits)
+				problem(where + ": section " + std::to_string(k) + " is " + std::to_string(int(length)) + " map units long (at most " +
+					std::to_string(LevelRules::kMaxFenceSectionMapUnits) + "), it is not drawn or solid where neither of its nubs' supertiles is built");
+		}
 	}
 	DisposePlayfieldData();
+	return problems;
+}
+
+std::vector<std::string> CheckFenceTextures(const std::filesystem::path& dataFolder, int level)
+{
+	std::vector<std::string> problems;
+	if (level < 0 || level >= NUM_LEVELS) return problems;
+	const int kind = kLevelTable[level].levelKind;
+	for (int type = 0; type < NUM_FENCE_TYPES; type++) {
+		if (!LevelRules::FenceTypeAllowed(type, kind)) continue;
+		const std::string rel = "Images/Textures/" + std::to_string(FENCE_TEXTURE_BASE + type) + ".tga";
+		const std::string stops = ", the game stops with \"gFenceTypeTextures[i]\"";
+		DecodedImage image;
+		std::string error;
+		if (!std::filesystem::is_regular_file(dataFolder / rel))
+			problems.push_back("fence texture " + rel + " (type " + std::to_string(type) + ") is missing" + stops);
+		else if (!DecodeImage(dataFolder / rel, image, error))
+			problems.push_back("fence texture " + rel + " (type " + std::to_string(type) + ") does not load: " + error + stops);
+	}
 	return problems;
 }
 

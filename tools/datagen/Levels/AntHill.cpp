@@ -102,6 +102,18 @@ Level BuildAntHill()
 	L.items.push_back({{56, 60}, kItemHorizontalLeakyPipe, {1, 20, 0, 2}, 0, "pipe along the valve room wall"});
 	L.items.push_back({{110, 88}, kItemVerticalLeakyPipe, {2, 0, 0, 2}, 0, "leaky pipe over the cistern"});
 	L.items.push_back({{118, 128}, kItemVerticalLeakyPipe, {3, 0, 0, 2}, 0, "leaky pipe, exit hall"});
+	// ---- patrols and hanging roots ----
+	L.splines.push_back({"ant in the valve room", LoopAround({56, 68}, 5, 3, 6), {{0.0f, 9}}});
+	L.splines.push_back({"roach in the cistern hall", LoopAround({108, 90}, 3, 3, 6), {{0.0f, 53}}});
+	L.splines.push_back({"slug in the exit hall", LoopAround({114, 127}, 5, 3, 6), {{0.0f, 8}}});
+	L.splines.push_back({"roach in the storeroom", LoopAround({62, 27.5f}, 2.5f, 1.5f, 6), {{0.0f, 53}}});
+	L.splines.push_back({"ant in the long gallery", LoopAlong({{34, 66}, {48, 66}}, 1.5f), {{0.0f, 9}}});
+	AddFences(L, 6, {{26, 25}, {32, 27}, {38, 25}}, "roots over the entry hall");
+	AddFences(L, 6, {{18, 50}, {22, 52}, {26, 50}}, "roots over the first chasm");
+	AddFences(L, 6, {{50, 63}, {56, 61}, {62, 63}}, "roots over the valve room");
+	AddFences(L, 6, {{98, 88}, {104, 86}, {110, 88}}, "roots over the cistern hall");
+	AddFences(L, 6, {{108, 120}, {114, 118}, {120, 120}}, "roots over the exit hall");
+	AddFences(L, 6, {{70, 66}, {90, 66}}, "roots along the jet corridor");
 	// Big stones where a chamber is roomy enough for them (500 high, 170 each side, with room above), clear of
 	// every route and out of the pits.
 	{

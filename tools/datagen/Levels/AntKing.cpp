@@ -83,6 +83,12 @@ Level BuildAntKing()
 	for (int i = 0; i < 4; i++) L.items.push_back({pipes[i], kItemKingWaterPipe, {int8_t(i), 0, 0, 0}, 0, "king water pipe"});
 	L.items.push_back({{40, 84}, kItemVerticalLeakyPipe, {0, 0, 0, 2}, 0, "leaky pipe, entry cave"});
 	L.items.push_back({{62, 86}, kItemHorizontalLeakyPipe, {1, 10, 0, 2}, 0, "pipe along the entry cave wall"});
+	// ---- patrols and hanging roots ----
+	const float kPi = 3.14159265f;
+	L.splines.push_back({"ants round the bowl", LoopAround(kArena, 8, 8, 8), {{0.0f, 9}, {0.5f, 9}}});
+	L.splines.push_back({"roach on the arena floor", LoopAround(kArena, 14, 14, 12), {{0.0f, 53}}});
+	AddFences(L, 6, Arc(kArena, 16, 16, 0, 2 * kPi, 32), "roots round the arena");
+	AddFences(L, 6, {{46, 80}, {50, 78}, {54, 80}}, "roots in the tunnel");
 	// Big stones where a chamber is roomy enough for them (500 high, 170 each side, with room above), clear of
 	// every route and out of the pits.
 	{

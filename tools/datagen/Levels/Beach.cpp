@@ -100,6 +100,17 @@ Level BuildBeach()
 	auto forest = [&](float x, float z) {
 		return x > 42 && z > 10 && x < L.width - 10 && z < L.depth - 10 && regions.At(int(z), int(x)) <= kMoss;
 	};
+	// ---- patrols and fences ----
+	L.splines.push_back({"ant on the way up the beach", LoopAlong({{46, 110}, {60, 98}}, 3), {{0.0f, 9}}});
+	L.splines.push_back({"spider by the first clearing", LoopAround({70, 102}, 5, 4, 6), {{0.0f, 36}}});
+	L.splines.push_back({"the foot on the root ridge", LoopAround({112, 60}, 5, 3, 6), {{0.0f, 35}}});
+	L.splines.push_back({"caterpillar in the last clearing", LoopAround({124, 46}, 6, 4, 6), {{0.0f, 37}}});
+	L.splines.push_back({"caterpillar on the beach", LoopAround({28, 96}, 5, 8, 6), {{0.0f, 37}}});
+	AddFences(L, 7, MapBoundary(L.width, L.depth, 10), "the forest's tall boundary");
+	AddFences(L, 1, {{43, 14}, {43, 150}}, "log fence where the beach meets the forest");
+	const std::vector<P2> creek = {{60, 150}, {70, 110}, {80, 86}, {96, 76}, {100, 50}, {92, 10}};
+	AddFences(L, 3, OffsetPath(creek, 4), "stakes on the creek's east bank");
+	AddFences(L, 3, OffsetPath(creek, -4), "stakes on the creek's west bank");
 	auto grass = Scatter(L, kItemGrass, 48, 5, 3.5f, forest, [](int) { return std::array<int8_t, 4>{0, 0, 0, 0}; },
 		kSeed + 10, "forest grass");
 	L.items.insert(L.items.end(), grass.begin(), grass.end());

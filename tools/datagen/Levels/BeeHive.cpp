@@ -98,6 +98,16 @@ Level BuildBeeHive()
 	L.items.push_back({{75, 64}, kItemHoneyTube, {0, 3, 1, 0}, 0, "honey tube, honey hall"});
 	L.items.push_back({{90, 62}, kItemHoneyTube, {1, 1, 0, 0}, 0, "honey tube, honey hall"});
 	L.items.push_back({{106, 20}, kItemHoneyTube, {2, 0, 0, 0}, 0, "honey tube, exit chamber"});
+	// ---- patrols and hive walls ----
+	const float kPi = 3.14159265f;
+	L.splines.push_back({"larva in the nursery", LoopAround({40, 56}, 4, 3, 6), {{0.0f, 46}}});
+	L.splines.push_back({"worker bee in the honey hall", LoopAround({78, 60}, 5, 4, 6), {{0.0f, 48}}});
+	L.splines.push_back({"moving comb over the honey pool", LoopAround({86, 46}, 2.2f, 1.4f, 6), {{0.0f, 26}}});
+	L.splines.push_back({"worker bee in the exit chamber", LoopAround({98, 17}, 4, 2.5f, 6), {{0.0f, 48}}});
+	AddFences(L, 8, Arc({30, 88}, 7.5f, 7.5f, 0, 2 * kPi, 24), "wax wall of the entrance hall");
+	AddFences(L, 8, Arc({40, 58}, 9.5f, 8.5f, 0, 2 * kPi, 28), "wax wall of the nursery");
+	AddFences(L, 8, Arc({82, 56}, 10.5f, 10.5f, 0, 2 * kPi, 32), "wax wall of the honey hall");
+	AddFences(L, 8, Arc({100, 16}, 8.5f, 6.5f, 0, 2 * kPi, 24), "wax wall of the exit chamber");
 	// Big stones where a chamber is roomy enough for them (500 high, 170 each side, with room above), clear of
 	// every route and out of the pits.
 	{

@@ -89,6 +89,13 @@ Level BuildFlight()
 	auto forest = [&](float x, float z) {
 		return x > 10 && z > 10 && x < L.width - 10 && z < L.depth - 10 && regions.At(int(z), int(x)) <= kMoss;
 	};
+	// ---- patrols and fences ----
+	const float kPi = 3.14159265f;
+	L.splines.push_back({"ant on the valley track", LoopAlong({{45, 92}, {54, 80}, {58, 66}}, 4), {{0.0f, 9}}});
+	L.splines.push_back({"caterpillar in the clearing", LoopAround({84, 46}, 6, 4, 6), {{0.0f, 37}}});
+	AddFences(L, 7, MapBoundary(L.width, L.depth, 10), "the valley's tall boundary");
+	AddFences(L, 3, Arc({70, 54}, 20, 16, 0, 2 * kPi, 40), "stakes round the clearing");
+	AddFences(L, 1, {{20, 100}, {30, 112}, {46, 116}}, "log fence below the start");
 	auto grass = Scatter(L, kItemGrass, 40, 5, 3.5f, forest, [](int) { return std::array<int8_t, 4>{0, 0, 0, 0}; },
 		kSeed + 10, "forest grass");
 	L.items.insert(L.items.end(), grass.begin(), grass.end());

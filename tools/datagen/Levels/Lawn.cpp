@@ -104,6 +104,18 @@ Level BuildLawn()
 	};
 	auto add = [&](std::vector<Placement> v) { L.items.insert(L.items.end(), v.begin(), v.end()); };
 	auto parm0 = [](int mod) { return [mod](int i) { return std::array<int8_t, 4>{int8_t(i % mod), 0, 0, 0}; }; };
+	// ---- patrols and fences ----
+	const float kPi = 3.14159265f;
+	L.splines.push_back({"ant by the creek crossing", LoopAround({52, 112}, 7, 5, 6), {{0.0f, 9}}});
+	L.splines.push_back({"boxer fly over the saddle", LoopAround({70, 100}, 9, 7, 8), {{0.0f, 3}}});
+	L.splines.push_back({"ants before the gateway", LoopAlong({{88, 90}, {104, 80}}, 3), {{0.0f, 9}, {0.5f, 9}}});
+	L.splines.push_back({"slug in the vegetable beds", LoopAround({130, 46}, 6, 3.5f, 6), {{0.0f, 8}}});
+	L.splines.push_back({"boxer flies on the north-east lawn", LoopAround({150, 28}, 10, 8, 8), {{0.0f, 3}, {0.5f, 3}}});
+	L.splines.push_back({"slug south of the patio", LoopAround({28, 142}, 6, 4, 6, kPi), {{0.0f, 8}}});
+	AddFences(L, 2, MapBoundary(L.width, L.depth, 12), "grass wall inside the berm");
+	AddFences(L, 0, RectOutline({33, 119}, {47, 133}), "pickets round the patio");
+	AddFences(L, 0, RectOutline({118, 37}, {142, 55}), "pickets round the vegetable beds");
+	AddFences(L, 0, {{14, 78}, {166, 78}}, "pickets along the foot of the hedge ridge");
 	// The big pieces first, so that the dense plants fill in round them.
 	// Rocks across the lawn (even parm: the large, impassable ones) and a few big stones.
 	add(Scatter(L, kItemRock, 12, 10, 6, open, parm0(2), kSeed + 16, "lawn rock"));

@@ -253,6 +253,11 @@ std::vector<Placement> Scatter(const Level& level, int type, int count, float sp
 {
 	std::vector<P2> taken;
 	for (const Placement& p : level.items) taken.push_back(p.at);
+	// Nothing stands inside a fence or on a patrol loop.
+	constexpr float kLineClearance = 1.5f;
+	std::vector<std::vector<P2>> lines;
+	for (const LevelFence& f : level.fences) lines.push_back(f.nubs);
+	for (const LevelSpline& s : level.splines) lines.push_back(BakedSplinePath(s));
 	std::vector<Placement> out;
 	const int attemptsLimit = count * 60;
 	for (int attempt = 0; attempt < attemptsLimit && int(out.size()) < count; attempt++) {
@@ -267,6 +272,8 @@ std::vector<Placement> Scatter(const Level& level, int type, int count, float sp
 		}
 		for (const P2& q : taken)
 			if (std::hypot(q.x - p.x, q.z - p.z) < spacing) clear = false;
+		for (size_t i = 0; clear && i < lines.size(); i++)
+			if (!lines[i].empty() && DistToPath(p, lines[i]) < kLineClearance) clear = false;
 		if (!clear) continue;
 		taken.push_back(p);
 		Placement pl;
@@ -374,6 +381,7 @@ std::vector<std::string> Validate(const Level& level)
 			std::snprintf(buf, sizeof buf, "route \"%s\" has only %.0f units under the roof", r.name, MinRouteClearance(level, r));
 			fail(buf);
 		}
+	ValidateSplinesAndFences(level, fail);
 	return problems;
 }
 

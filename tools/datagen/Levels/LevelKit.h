@@ -175,6 +175,66 @@ enum ItemType : int {
 	kItemVerticalLeakyPipe = 57, kItemHorizontalLeakyPipe = 58, kItemFaucet = 60, kItemWoodPost = 61, kItemKingWaterPipe = 63,
 };
 
+struct Level;
+
+// ---- splines and fences -------------------------------------------------------------------------------------
+// A spline is a closed patrol loop on the ground: the creatures of its items walk it round and round. Its nubs
+// are given in tiles; the kit stores them closed (the first nub again at the end), so the loader's seam check
+// always holds. A fence is an open polyline of nubs that stands on the ground (or hangs from the roof).
+constexpr int kMinSplineNubs = 4;                 // stored, the closing nub included
+constexpr float kSplineCloseMapUnits = 20;        // first and last stored nub nearer than this
+constexpr int kMinFenceNubs = 2;
+constexpr float kMaxFenceSectionTiles = 10;       // a longer section can be touched where no nub's cell is built
+constexpr float kFenceStepTiles = 3;              // the kit's own section length
+constexpr float kFenceRouteClearance = 2;         // tiles between a blocking fence and a route, patrol or key item
+constexpr float kFenceHeadroom = 300;             // least cave room under a fence on levels with a ceiling
+constexpr float kSplineHeadroom = 300;            // least cave room along a patrol on levels with a ceiling
+
+struct SplineItemPlacement {
+	float placement = 0;  // 0 ... 1 along the loop
+	int type = 0;
+	std::array<int8_t, 4> parm{0, 0, 0, 0};
+	uint16_t flags = 0;
+};
+struct LevelSpline {
+	const char* what = "";
+	std::vector<P2> nubs;  // tiles, open: the kit closes the loop
+	std::vector<SplineItemPlacement> items;
+};
+struct LevelFence {
+	int type = 0;
+	std::vector<P2> nubs;  // tiles
+	const char* what = "";
+};
+
+// Nubs round an ellipse (radii in tiles), starting at angle `start` (radians, 0 = +x) and going clockwise seen
+// from above when rz > 0.
+std::vector<P2> LoopAround(P2 c, float rx, float rz, int nubs, float start = 0);
+// Points on an ellipse from angle `from` to angle `to` (radians, both included), `sections` sections.
+std::vector<P2> Arc(P2 c, float rx, float rz, float from, float to, int sections);
+// The closed outline of a rectangle.
+std::vector<P2> RectOutline(P2 lo, P2 hi);
+// A path moved `offset` tiles to its right (negative: to its left).
+std::vector<P2> OffsetPath(const std::vector<P2>& path, float offset);
+// A loop that goes out along a path `offset` tiles to its right and comes back `offset` to its left.
+std::vector<P2> LoopAlong(const std::vector<P2>& path, float offset);
+// The closed polyline of a rectangle inset `inset` tiles from the map's edges.
+std::vector<P2> MapBoundary(int width, int depth, float inset);
+// The stored nubs of a spline in map units, closed.
+std::vector<P2> StoredSplineNubs(const LevelSpline& spline);
+// The loop the game bakes from a spline at load, in tiles (through the game's own bake).
+std::vector<P2> BakedSplinePath(const LevelSpline& spline);
+
+// Fence types that stop movers (the hanging roots never do).
+bool FenceBlocks(int type);
+// Stands a fence of `type` along `line`: sections of at most kFenceStepTiles; where a blocking fence would come
+// within kFenceRouteClearance of a route, a patrol or a key item (start, checkpoint, exit), or anywhere a cave
+// leaves less than kFenceHeadroom of room, the line is broken, so routes pass through gaps. Each remaining run
+// becomes fences of at most MAX_NUBS_IN_FENCE nubs. Add the level's routes, splines and key items first.
+void AddFences(Level& level, int type, const std::vector<P2>& line, const char* what);
+// Least distance in tiles between two segments (0 when they cross).
+float SegmentDistance(P2 a, P2 b, P2 c, P2 d);
+
 struct LevelLayer {
 	VertexGrid height;             // world units
 	std::vector<uint16_t> words;   // depth x width tile words
@@ -192,6 +252,8 @@ struct Level {
 	TextureTiles textures;
 	std::vector<Route> routes;
 	std::vector<Placement> items;
+	std::vector<LevelSpline> splines;
+	std::vector<LevelFence> fences;
 
 	const Route* FindRoute(const char* name) const;
 };
@@ -201,7 +263,8 @@ struct Level {
 int8_t FacingEighths(P2 from, P2 to);
 
 // Scatters `count` placements of `type` over tiles where `allowed` holds, at least `spacing` tiles apart from each
-// other and from the given routes' paths by `routeClearance`. Deterministic for a seed.
+// other and from the given routes' paths by `routeClearance`, and off the level's fences and patrol loops.
+// Deterministic for a seed.
 std::vector<Placement> Scatter(const Level& level, int type, int count, float spacing, float routeClearance,
 	const std::function<bool(float x, float z)>& allowed,
 	const std::function<std::array<int8_t, 4>(int index)>& parms, uint32_t seed, const char* what);
@@ -237,6 +300,7 @@ void CavePit(Level& level, P2 c, float rx, float rz, float pitFloor, float edge)
 // Least clearance (ceiling minus floor) over the tiles a route's segments cross: for each tile, its lowest ceiling
 // corner minus its highest floor corner, so the value holds whatever diagonal either layer is split along.
 float MinRouteClearance(const Level& level, const Route& route);
+float MinPathClearance(const Level& level, const std::vector<P2>& path);
 
 // Texture words -> final words for both layers, and the level's texture tiles.
 void ApplyTextures(Level& level, TilePainter& painter);
@@ -260,7 +324,10 @@ struct LevelEntry {
 };
 const std::vector<LevelEntry>& AllLevels();
 
-// Checks the kit's own rules (sizes, tile counts, one start item, item bounds); returns the problems found.
+// Checks the kit's own rules (sizes, tile counts, one start item, item bounds, splines and fences); returns the
+// problems found.
 std::vector<std::string> Validate(const Level& level);
+// The spline and fence part of Validate: each problem goes to `fail`.
+void ValidateSplinesAndFences(const Level& level, const std::function<void(const std::string&)>& fail);
 
 }  // namespace Levels

@@ -1,4 +1,6 @@
 // Level kit: the ten designs in level order, and a level turned into the playfield file the game loads.
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "LevelKit.h"
@@ -46,13 +48,48 @@ PlayfieldContent ToPlayfield(const Level& level)
 		e.flags = s.flags;
 		pf.items.push_back(e);
 	}
+	for (const LevelSpline& s : level.splines) {
+		PlayfieldSpline out;
+		for (const P2& p : StoredSplineNubs(s)) out.nubs.push_back(SplinePoint{p.x, p.z});
+		// The stored points are the game's own bake (the loader bakes again; this keeps the file self-consistent).
+		float top = 1e9f, left = 1e9f, bottom = -1e9f, right = -1e9f;
+		for (const P2& p : BakedSplinePath(s)) {
+			const SplinePoint m{p.x * kMapUnitsPerTile, p.z * kMapUnitsPerTile};
+			out.points.push_back(m);
+			top = std::min(top, m.z);
+			bottom = std::max(bottom, m.z);
+			left = std::min(left, m.x);
+			right = std::max(right, m.x);
+		}
+		if (!out.points.empty()) {
+			out.bounds[0] = int16_t(std::floor(top));
+			out.bounds[1] = int16_t(std::floor(left));
+			out.bounds[2] = int16_t(std::ceil(bottom));
+			out.bounds[3] = int16_t(std::ceil(right));
+		}
+		for (const SplineItemPlacement& it : s.items)
+			out.items.push_back(SplineItem(it.placement, uint16_t(it.type), uint8_t(it.parm[0]), uint8_t(it.parm[1]),
+				uint8_t(it.parm[2]), uint8_t(it.parm[3]), it.flags));
+		pf.splines.push_back(out);
+	}
+	for (const LevelFence& f : level.fences) {
+		PlayfieldFence out;
+		out.type = uint16_t(f.type);
+		for (const P2& p : f.nubs)
+			out.nubs.push_back(FenceNub{int32_t(std::lround(p.x * kMapUnitsPerTile)), int32_t(std::lround(p.z * kMapUnitsPerTile))});
+		pf.fences.push_back(out);  // bounds: the writer takes them from the nubs
+	}
 	return pf;
 }
 
 void WriteLevel(const std::filesystem::path& terrainFolder, const Level& level)
 {
 	std::vector<std::string> problems = Validate(level);
-	if (!problems.empty()) throw std::invalid_argument(problems.front());
+	if (!problems.empty()) {
+		std::string all;
+		for (const std::string& p : problems) all += (all.empty() ? "" : "\n") + p;
+		throw std::invalid_argument(all);
+	}
 	WritePlayfieldFile(terrainFolder / (level.name + ".ter"), ToPlayfield(level));
 }
 

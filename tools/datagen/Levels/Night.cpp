@@ -82,6 +82,16 @@ Level BuildNight()
 	auto lawn = [&](float x, float z) {
 		return x > 11 && z > 11 && x < L.width - 11 && z < L.depth - 11 && regions.At(int(z), int(x)) == kGrass;
 	};
+	// ---- patrols and fences ----
+	const float kPi = 3.14159265f;
+	L.splines.push_back({"ant between the flower beds", LoopAround({56, 72}, 6, 4, 6), {{0.0f, 9}}});
+	L.splines.push_back({"roach at the foot of the boulder slope", LoopAround({80, 92}, 6, 5, 6), {{0.0f, 53}}});
+	L.splines.push_back({"caterpillar on the way to the gate", LoopAround({110, 128}, 6, 4, 6), {{0.0f, 37}}});
+	L.splines.push_back({"slug round the east pool", LoopAround({120, 60}, 7, 7, 8), {{0.0f, 8}}});
+	L.splines.push_back({"ant by the stone walk", LoopAround({42, 50}, 5, 4, 6), {{0.0f, 9}}});
+	AddFences(L, 4, MapBoundary(L.width, L.depth, 12), "garden fence inside the wall");
+	AddFences(L, 4, RectOutline({25, 25}, {39, 39}), "fence round the shed yard");
+	AddFences(L, 4, Arc({62, 112}, 8, 8, 0, 2 * kPi, 16), "fence round the west pool");
 	auto grass = Scatter(L, kItemGrass, 70, 5, 3.5f, lawn, [](int i) { return std::array<int8_t, 4>{int8_t(i & 1), 0, 0, 0}; },
 		kSeed + 10, "night grass");
 	L.items.insert(L.items.end(), grass.begin(), grass.end());

@@ -102,6 +102,17 @@ Level BuildPond()
 	auto add = [&](std::vector<Placement> v) { L.items.insert(L.items.end(), v.begin(), v.end()); };
 	auto parm0 = [](int mod) { return [mod](int i) { return std::array<int8_t, 4>{int8_t(i % mod), 0, 0, 0}; }; };
 	auto inMap = [&](float x, float z) { return x > 10 && z > 10 && x < L.width - 10 && z < L.depth - 10; };
+	// ---- patrols and fences ----
+	const float kPi = 3.14159265f;
+	L.splines.push_back({"mosquitoes over the deep water", LoopAround(kLake, 12, 10, 8), {{0.0f, 31}, {0.5f, 31}}});
+	L.splines.push_back({"mosquito over the south shore", LoopAround({80, 126}, 8, 4, 6), {{0.0f, 31}}});
+	L.splines.push_back({"skippy in the reedy bay", LoopAround({42, 108}, 4, 3, 6), {{0.0f, 54}}});
+	L.splines.push_back({"skippy in the south-west shallows", LoopAround({60, 98}, 5, 3, 6), {{0.0f, 54}}});
+	L.splines.push_back({"skippy in the south-east shallows", LoopAround({98, 92}, 3, 4, 6), {{0.0f, 54}}});
+	L.splines.push_back({"slug on the east bank", LoopAround({128, 118}, 5, 4, 6), {{0.0f, 8}}});
+	AddFences(L, 2, MapBoundary(L.width, L.depth, 11), "grass wall inside the bank");
+	AddFences(L, 5, Arc(kLake, 37, 37, kPi, 1.5f * kPi, 20), "cat tails on the north-west shore");
+	AddFences(L, 5, Arc(kLake, 37, 37, 0.1f * kPi, 0.4f * kPi, 10), "cat tails on the south-east shore");
 	// Docks run out from the bank over shallow water; big stones on the dry banks.
 	add(Scatter(L, kItemDock, 3, 20, 3, [&](float x, float z) { float h = floorAt(x, z); return inMap(x, z) && h > -180 && h < -60; },
 		[](int i) { return std::array<int8_t, 4>{int8_t(i % 4), 0, 0, 0}; }, kSeed + 16, "dock"));

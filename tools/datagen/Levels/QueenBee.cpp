@@ -85,6 +85,15 @@ Level BuildQueenBee()
 		P2 p = alcoves[i];
 		L.items.push_back({{p.x + 3, p.z}, kItemHoneyTube, {int8_t(i % 3), int8_t(i % 4), 1, 0}, 0, "honey tube by an alcove"});
 	}
+	// ---- patrols and hive walls ----
+	const float kPi = 3.14159265f;
+	L.splines.push_back({"worker bees round the dais", LoopAround(kHall, 10, 10, 8), {{0.0f, 48}, {0.5f, 48}}});
+	L.splines.push_back({"larva on the hall floor", LoopAround(kHall, 14, 14, 10, kPi / 6), {{0.0f, 46}}});
+	// Wax walls between the alcoves' mouths.
+	for (int i = 0; i < 6; i++) {
+		float a = i * kPi / 3 + 0.5236f;
+		AddFences(L, 8, Arc(kHall, 21, 21, a + 0.3f, a + kPi / 3 - 0.3f, 6), "wax wall between two alcoves");
+	}
 	// Big stones where a chamber is roomy enough for them (500 high, 170 each side, with room above), clear of
 	// every route and out of the pits.
 	{

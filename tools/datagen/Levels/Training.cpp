@@ -93,6 +93,17 @@ Level BuildTraining()
 	};
 	auto add = [&](std::vector<Placement> v) { L.items.insert(L.items.end(), v.begin(), v.end()); };
 	auto none = [](int) { return std::array<int8_t, 4>{0, 0, 0, 0}; };
+	// ---- patrols and fences ----
+	const float kPi = 3.14159265f;
+	L.splines.push_back({"ant on the open lawn", LoopAround({50, 76}, 6, 4, 6), {{0.0f, 9}}});
+	L.splines.push_back({"boxer flies round the rock table", LoopAround({62, 52}, 11, 10, 8), {{0.0f, 3}, {0.5f, 3}}});
+	L.splines.push_back({"slug in the west garden", LoopAround({20, 58}, 5, 7, 6), {{0.0f, 8}}});
+	// A long loop that reaches out of the first window: its ant walks on while its ground is not built.
+	L.splines.push_back({"ant from the lawn to the north-east hill", LoopAround({80, 66}, 22, 7, 10, kPi), {{0.25f, 9}}});
+	AddFences(L, 2, MapBoundary(L.width, L.depth, 12), "grass wall inside the berm");
+	AddFences(L, 0, RectOutline({26, 81}, {33, 91}), "pickets round the west flower bed");
+	AddFences(L, 0, RectOutline({39, 83}, {47, 91}), "pickets round the east flower bed");
+	AddFences(L, 0, Arc({30, 72}, 7.5f, 7.5f, 0.55f * kPi, 1.45f * kPi, 8), "pickets west of the puddle");
 	// The big pieces first, so that the dense plants fill in round them.
 	// Pebbles and a boulder or two; the large rocks are impassable, so they keep well off the path.
 	add(Scatter(L, kItemRock, 6, 9, 6, onLawn, [](int i) { return std::array<int8_t, 4>{int8_t(i & 1), 0, 0, 0}; },

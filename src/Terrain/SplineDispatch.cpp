@@ -1,0 +1,62 @@
+// The spline item dispatch table: spline item type → the routine that puts its creature or platform on the
+// spline. Types whose makers are not in the game yet are null and stay unflagged; each line names the
+// routine that will take its place.
+#include "Terrain/Splines.h"
+
+SplineItemAddRoutine gSplineItemAddRoutines[NUM_SPLINE_ITEM_TYPES] = {
+	nullptr,   // 0
+	nullptr,   // 1
+	nullptr,   // 2
+	nullptr,   // 3  PrimeBoxerFlyOnSpline
+	nullptr,   // 4
+	nullptr,   // 5
+	nullptr,   // 6
+	nullptr,   // 7
+	nullptr,   // 8  PrimeSlugOnSpline
+	nullptr,   // 9  PrimeAntOnSpline
+	nullptr,   // 10
+	nullptr,   // 11
+	nullptr,   // 12
+	nullptr,   // 13
+	nullptr,   // 14
+	nullptr,   // 15
+	nullptr,   // 16
+	nullptr,   // 17
+	nullptr,   // 18
+	nullptr,   // 19
+	nullptr,   // 20
+	nullptr,   // 21
+	nullptr,   // 22
+	nullptr,   // 23
+	nullptr,   // 24
+	nullptr,   // 25
+	nullptr,   // 26 PrimeMovingPlatform
+	nullptr,   // 27
+	nullptr,   // 28
+	nullptr,   // 29
+	nullptr,   // 30
+	nullptr,   // 31 PrimeMosquitoOnSpline
+	nullptr,   // 32
+	nullptr,   // 33
+	nullptr,   // 34
+	nullptr,   // 35 PrimeFoot
+	nullptr,   // 36 PrimeSpiderOnSpline
+	nullptr,   // 37 PrimeCaterpillarOnSpline
+	nullptr,   // 38
+	nullptr,   // 39
+	nullptr,   // 40
+	nullptr,   // 41
+	nullptr,   // 42
+	nullptr,   // 43
+	nullptr,   // 44
+	nullptr,   // 45
+	nullptr,   // 46 PrimeLarvaOnSpline
+	nullptr,   // 47
+	nullptr,   // 48 PrimeWorkerBeeOnSpline
+	nullptr,   // 49
+	nullptr,   // 50
+	nullptr,   // 51
+	nullptr,   // 52
+	nullptr,   // 53 PrimeRoachOnSpline
+	nullptr,   // 54 PrimeSkippyOnSpline
+};
