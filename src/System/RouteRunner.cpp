@@ -190,8 +190,8 @@ float ReadField(RouteField field)
 		case RouteField::Lives: return float(gPlayerInfo.lives);
 		case RouteField::Ball: return gPlayerInfo.ballTime;
 		case RouteField::Form: return gPlayerIsBug ? 0.0f : 1.0f;
-		case RouteField::Anim:
-			return gPlayerNode && gPlayerNode->Skeleton ? float(gPlayerNode->Skeleton->animNum) : -1.0f;
+		case RouteField::Anim:   // the bug's animation, -1 for the ball (as the player trace line shows it)
+			return gPlayerIsBug && gPlayerNode && gPlayerNode->Skeleton ? float(gPlayerNode->Skeleton->animNum) : -1.0f;
 		case RouteField::X: return gPlayerPosition.x;
 		case RouteField::Y: return gPlayerPosition.y;
 		case RouteField::Z: return gPlayerPosition.z;
