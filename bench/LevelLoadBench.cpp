@@ -12,6 +12,7 @@
 #include "Persistence/Prefs.h"
 #include "QD3D/ModelGroups.h"
 #include "QD3D/View.h"
+#include "Screens/Infobar.h"
 #include "Skeleton/SkeletonFile.h"
 #include "System/GameFlow.h"
 #include "Player/Player.h"

@@ -10,10 +10,11 @@
 #include "Objects/ObjectNodes.h"
 #include "Objects/Pool.h"
 #include "Player/Player.h"
+#include "Player/PlayerMove.h"
 #include "QD3D/TextureFiles.h"
 #include "QD3D/View.h"
 #include "System/Alerts.h"
-#include "System/PendingSubsystems.h"
+#include "System/GameFlow.h"
 #include "Terrain/TerrainQueries.h"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ RenderModifiers gParticleRenderMods;
 float gParticleMagnetCache[PARTICLES_PER_GROUP][PARTICLES_PER_GROUP];
 bool gParticleGroupsInitialized = false;
 bool gParticleTexturesLoaded = false;
+ParticleHurtPlayerCall gParticleHurtPlayer = HurtPlayer;
 
 namespace {
 
@@ -133,23 +135,14 @@ void ApplyMagnetPull(ParticleGroupRecord* pg, int p, float dt)
 	}
 }
 
-// TODO(particles): the player's death flag and burning flag come with the player and movement code; until
-// then a player without health counts as dead and burning is not recorded.
-bool ParticlePlayerIsDead()
-{
-	return gPlayerInfo.health <= 0;
-}
-
-void ParticleSetPlayerBurning() {}
-
 void HurtPlayerFromParticle(const ParticleGroupRecord* pg)
 {
 	if (pg->flags & PFLAG_BURNPLAYER) {
-		HurtPlayer(nullptr, kBurnDamage, false, false, false, kBurnHurtTime);
-		if (ParticlePlayerIsDead())
-			ParticleSetPlayerBurning();
+		gParticleHurtPlayer(nullptr, kBurnDamage, false, false, false, kBurnHurtTime);
+		if (gPlayerIsDead)
+			gPlayerBurning = true;
 	} else {
-		HurtPlayer(nullptr, gPlayerIsBug ? kBugDamage : kBallDamage, false, false, false, kPlainHurtTime);
+		gParticleHurtPlayer(nullptr, gPlayerIsBug ? kBugDamage : kBallDamage, false, false, false, kPlainHurtTime);
 	}
 }
 

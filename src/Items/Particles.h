@@ -72,6 +72,12 @@ extern float gParticleMagnetCache[PARTICLES_PER_GROUP][PARTICLES_PER_GROUP];
 extern bool gParticleGroupsInitialized;
 extern bool gParticleTexturesLoaded;
 
+// The routine that hurts the player when a particle touches it (the player's HurtPlayer); tests put an
+// observer here.
+using ParticleHurtPlayerCall = void (*)(ObjNode* attacker, float damage, bool ignoreInvincibility,
+	bool setWorkingVelocity, bool knockback, float hurtTime);
+extern ParticleHurtPlayerCall gParticleHurtPlayer;
+
 // Makes whatever groups and textures don't exist yet (live groups survive a second call) and resets the
 // shared render modifiers.
 void InitParticleGroups();

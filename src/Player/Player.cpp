@@ -11,6 +11,7 @@
 #include "Skeleton/SkeletonAnim.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
+#include "Screens/Infobar.h"
 #include "System/PendingSubsystems.h"
 #include "System/Trace.h"
 #include "Terrain/Terrain.h"

@@ -13,6 +13,7 @@
 #include "Skeleton/SkeletonAnim.h"
 #include "Skeleton/SkeletonDef.h"
 #include "System/Alerts.h"
+#include "Screens/Infobar.h"
 #include "System/PendingSubsystems.h"
 #include "System/Trace.h"
 

@@ -10,6 +10,7 @@
 #include "QD3D/View.h"
 #include "Skeleton/SkeletonAnim.h"
 #include "System/GameFlow.h"
+#include "Screens/Infobar.h"
 #include "System/PendingSubsystems.h"
 #include "System/Trace.h"
 

@@ -13,6 +13,7 @@
 #include "QD3D/Renderer.h"
 #include "QD3D/TextMesh.h"
 #include "QD3D/TriMesh.h"
+#include "Screens/Infobar.h"
 #include "System/Alerts.h"
 #include "System/DebugOverlay.h"
 #include "System/GameFlow.h"
@@ -35,7 +36,6 @@ float gFrameStep = 1.0f / 9.0f;
 
 ViewSetup* gCurrentViewSetup = nullptr;
 
-void (*gInfobar2DHook)() = nullptr;
 
 static void SwapGameWindow()
 {
@@ -513,8 +513,7 @@ void QD3D_DrawScene(ViewSetup* setupInfo, ViewDrawRoutine drawRoutine)
 
 	// 2D phase
 	Render_Begin2D_Logical();
-	if (gInfobar2DHook)
-		gInfobar2DHook();
+	SubmitInfobar();
 	if (gFadeFactor < 1.0f)
 		Render_DrawFadeOverlay(gFadeFactor);
 	if (gDebugTextMesh) {

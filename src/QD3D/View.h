@@ -83,8 +83,6 @@ extern float gFrameStep;
 extern ViewSetup* gCurrentViewSetup;
 ViewSetup* QD3D_GetActiveView();
 
-// Submits the infobar's 2D meshes in the 2D phase of every scene; null when there is no infobar.
-extern void (*gInfobar2DHook)();
 // Shows the finished frame; swaps the game window's buffers (tests keep the frame in the back buffer).
 extern void (*gPresentFrame)();
 

@@ -5,6 +5,7 @@
 #include "Input/Input.h"
 #include "Persistence/SavedGames.h"
 #include "Screens/FileSelect.h"
+#include "Screens/Infobar.h"
 #include "Screens/ScreenFramework.h"
 #include "System/GameFlow.h"
 #include "Player/Player.h"
@@ -12,8 +13,6 @@
 
 #include <cmath>
 #include <cstdio>
-
-BonusCounters gBonusCounters = {0, 0, 0, 0};
 
 namespace {
 
@@ -149,7 +148,7 @@ void RunBonusScreen()
 	Screen_TraceReady("bonus");
 	BonusWait(1.0f);
 
-	const int n = gBonusCounters.ladyBugsRescued;
+	const int n = gLevelCounters.ladyBugsRescued;
 	if (n > 0)
 	{
 		for (int i = 0; i < n && i < BONUS_MAX_ROW_ICONS; i++)
@@ -166,9 +165,9 @@ void RunBonusScreen()
 		Screen_DeleteItemsWithSortKey(kTallySortKey);
 	}
 
-	TallyBonusRow(gBonusCounters.collectibleA, 15, 20, 0.05f, BONUS_POINTS_A, EFFECT_CLICK);
-	TallyBonusRow(gBonusCounters.collectibleC / 4, 17, 35, 0.1f, BONUS_POINTS_C_SET, EFFECT_BELL);
-	TallyBonusRow(gBonusCounters.collectibleB / 4, 16, 35, 0.1f, BONUS_POINTS_B_SET, EFFECT_BELL);
+	TallyBonusRow(gLevelCounters.collectibleA, 15, 20, 0.05f, BONUS_POINTS_A, EFFECT_CLICK);
+	TallyBonusRow(gLevelCounters.collectibleC / 4, 17, 35, 0.1f, BONUS_POINTS_C_SET, EFFECT_BELL);
+	TallyBonusRow(gPlayerInfo.collectibleB / 4, 16, 35, 0.1f, BONUS_POINTS_B_SET, EFFECT_BELL);
 
 	BonusWait(1.0f);
 	Screen_AddModel(1, 12, {0, -30, 0}, 0.9f, 0);

@@ -26,13 +26,3 @@ int32_t MoveBonusStep(int32_t* bonus, int32_t* score);
 
 bool AskToSave();
 void RunBonusScreen();
-
-// The per-level counters the tally reads; level code sets them during play.
-struct BonusCounters
-{
-	int ladyBugsRescued;
-	int collectibleA;
-	int collectibleB;
-	int collectibleC;
-};
-extern BonusCounters gBonusCounters;

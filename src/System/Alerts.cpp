@@ -6,6 +6,7 @@
 
 #include "Audio/Sound.h"
 #include "Input/Input.h"
+#include "Screens/Infobar.h"
 #include "System/GameFlow.h"
 #include "Skeleton/SkeletonFile.h"
 #include "System/PendingSubsystems.h"
@@ -100,6 +101,7 @@ void ShutdownAndQuit()
 		if (gGameView)
 			QD3D_DisposeWindowSetup(&gGameView);
 		GetNewClick();
+		FreeInfobar();
 		DisposeInfobarArt();
 	}
 

@@ -9,6 +9,7 @@
 #include "Screens/Bonus.h"
 #include "Screens/FileSelect.h"
 #include "Screens/HighScoreScreen.h"
+#include "Screens/Infobar.h"
 #include "Screens/LevelIntro.h"
 #include "Screens/LevelSelect.h"
 #include "Screens/PauseMenu.h"

@@ -35,14 +35,3 @@ void UpdateHoneyTubeTextureAnimation() {}
 void UpdateRootSwingPhases() {}
 void UpdateLiquidAnimation() {}
 void DisposeLiquids() {}
-
-// ---- Infobar ----
-uint32_t gInfobarUpdateBits = 0;
-void LoadSpriteResources() {}
-void DisposeInfobarArt() {}
-void InitLevelCounters() {}
-void InitInfobar() {}
-void RefreshInfobar() { gInfobarUpdateBits = 0; }
-void FreeInfobar() {}
-void AddMoney() {}
-void GetKey(int) {}

@@ -32,18 +32,3 @@ void UpdateHoneyTubeTextureAnimation();
 void UpdateRootSwingPhases();
 void UpdateLiquidAnimation();
 void DisposeLiquids();
-
-// ---- Infobar ----
-constexpr uint32_t INFOBAR_UPDATE_LIVES = 0x2;
-constexpr uint32_t INFOBAR_UPDATE_HEALTH = 0x4;
-constexpr uint32_t INFOBAR_UPDATE_BALLTIME = 0x8;
-constexpr uint32_t INFOBAR_UPDATE_FORM = 0x20;
-extern uint32_t gInfobarUpdateBits;
-void LoadSpriteResources();
-void DisposeInfobarArt();                                 // no infobar art loaded yet
-void InitLevelCounters();
-void InitInfobar();
-void RefreshInfobar();                                    // clears the update bits
-void FreeInfobar();
-void AddMoney();
-void GetKey(int key);

@@ -1,5 +1,6 @@
 // The choreography of the level intros and the win and lose scenes, stepped without a window: which
 // creatures and models each scene makes, how they move, and when each script ends.
+#include "Items/Particles.h"
 #include "Screens/LevelIntro.h"
 #include "Screens/SceneActors.h"
 #include "Screens/ScreenFramework.h"
@@ -210,6 +211,11 @@ TEST_F(SceneScripts, EndScenesPlaceTheirFiguresAndPullTheCameraBack)
 	{
 		SCOPED_TRACE(c.lose);
 		Reset();
+		if (c.lose)   // the lose scene's lava drops, as the scene sets them up (no textures here)
+		{
+			gParticleTexturesLoaded = true;
+			InitParticleGroups();
+		}
 		gScreenCamera.from = {0, 0, 700};
 		EndScene_Begin(c.lose);
 		const auto figures = ItemsOfKind(kScreenItem_Skeleton);
@@ -230,6 +236,7 @@ TEST_F(SceneScripts, EndScenesPlaceTheirFiguresAndPullTheCameraBack)
 		for (size_t i = 0; i < figures.size(); i++)
 			moved += std::fabs(figures[i]->position.x - before[i].x) > 1 ? 1 : 0;
 		EXPECT_GE(moved, 2);   // the fliers circle
+		FreeParticleGroups();
 	}
 }
 

@@ -1,6 +1,7 @@
 #include "System/GameFlow.h"
 
 #include "Input/Input.h"
+#include "Screens/Infobar.h"
 #include "System/Alerts.h"
 #include "Player/PlayerMove.h"
 #include "Player/Player.h"

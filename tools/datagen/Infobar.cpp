@@ -1,8 +1,10 @@
 // Infobar art: the 31 HUD sprites (24-bit, pure black = transparent) and the 8-bit ball-time gauge template.
 //
 // Layout of the top bar (640 x 62): lives at x 11/53/95, counter B at 141, counter C at 196, the gauge (a U
-// around the item slots) at x 260-380 from y 6 down to y 48, slots 284-320 and 320-356, health bar kept free at
-// x 274-366, y 50-56, lady-bug icon at 396 and rescue marks from x 476. The bottom bar keeps x 220-420, y 20-40
+// around the item slots) at x 260-380 from y 6 down to y 48, slots 284-320 and 320-356 (rows 1-36), health bar kept
+// free at x 274-366, y 50-56, lady-bug icon at 396 and rescue marks from x 476. The ball icon (307-333, rows 17-42)
+// and the slots sit inside the U: the gauge is redrawn without redrawing the ball icon, so they must not overlap
+// its lit pixels (the U's bottom band is rows 43-48). The bottom bar keeps x 220-420, y 20-40
 // (texture y 84-104) free for the boss bar.
 #include <algorithm>
 #include <cmath>
@@ -19,7 +21,8 @@ constexpr RGBA kKey = {0, 0, 0, 255};
 
 constexpr int kGaugeWidth = 120;
 constexpr int kGaugeHeight = 43;
-constexpr int kGaugeBand = 13;
+constexpr int kGaugeArmWidth = 13;   // the U's two upright arms
+constexpr int kGaugeBandHeight = 6;  // its bottom band, below the slots and the ball icon
 constexpr int kSlotSize = 36;
 
 std::string BarPath(int n) { return "Images/Infobar/" + std::to_string(n) + ".tga"; }
@@ -206,16 +209,16 @@ Image BottomBar()
 Image NitroGauge()
 {
 	Image img(kGaugeWidth, kGaugeHeight, RGBA{0, 0, 0, 255});
-	const float arm = kGaugeHeight - kGaugeBand;
+	const float arm = kGaugeHeight - kGaugeBandHeight;
 	const float total = 2 * arm + kGaugeWidth;
 	for (int y = 0; y < kGaugeHeight; y++)
 		for (int x = 0; x < kGaugeWidth; x++) {
 			float along;
 			if (y >= arm)
 				along = arm + static_cast<float>(x) / (kGaugeWidth - 1) * kGaugeWidth;
-			else if (x < kGaugeBand)
+			else if (x < kGaugeArmWidth)
 				along = static_cast<float>(y);
-			else if (x >= kGaugeWidth - kGaugeBand)
+			else if (x >= kGaugeWidth - kGaugeArmWidth)
 				along = arm + kGaugeWidth + (arm - 1 - y);
 			else
 				continue;
