@@ -16,6 +16,7 @@
 #include "Persistence/Prefs.h"
 #include "Player/Player.h"
 #include "QD3D/View.h"
+#include "Screens/Infobar.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "System/PendingSubsystems.h"
