@@ -89,6 +89,9 @@ long gMotionSumY = 0;
 SDL_GameController* gController = nullptr;
 SDL_JoystickID gControllerInstanceID = -1;
 
+ScriptedKeySource gScriptedSource = nullptr;
+uint8_t gScriptedKeys[NUM_SCANCODES];
+
 float gCursorX = 0, gCursorY = 0;
 bool gCursorMoved = false;
 bool gCursorDrivenByController = false;
@@ -191,7 +194,19 @@ void PollInput()
 {
 	SDL_PumpEvents();
 
-	if (gInputSuppressFrames > 0)
+	if (gScriptedSource)
+	{
+		// The script is the only source: no focus test, no mouse, no controller, nothing wall-clock based.
+		if (gInputSuppressFrames > 0)
+			gInputSuppressFrames--;
+		ClearMouseMotion();
+		UpdateMouseButtonStates(0);
+		gScriptedSource(gScriptedKeys);
+		UpdateScancodeStates(gScriptedKeys, NUM_SCANCODES);
+		UpdateActionStates(0, nullptr);
+		CheckFullscreenToggleKey();
+	}
+	else if (gInputSuppressFrames > 0)
 	{
 		gInputSuppressFrames--;
 		ClearMouseMotion();
@@ -203,7 +218,9 @@ void PollInput()
 		UpdateMouseButtonStates(SDL_GetMouseState(nullptr, nullptr));
 	}
 
-	if (HaveWindowFocus())
+	if (gScriptedSource)
+		;
+	else if (HaveWindowFocus())
 	{
 		int numKeys = 0;
 		const uint8_t* keyboard = SDL_GetKeyboardState(&numKeys);
@@ -218,7 +235,7 @@ void PollInput()
 		|| GetKeyState(kKey_Left) || GetKeyState(kKey_Right);
 
 	gCamOrbitSpeed = 0;
-	if (gController)
+	if (gController && !gScriptedSource)
 		gCamOrbitSpeed -= kSwivelStickSpeed * GetControllerStick(true).x;
 	if (GetKeyState(kKey_SwivelCameraLeft))
 		gCamOrbitSpeed -= kSwivelKeySpeed;
@@ -249,7 +266,7 @@ void PumpEvents()
 				break;
 
 			case SDL_TEXTINPUT:
-				if (event.text.text[0] >= 32 && event.text.text[0] <= 126)
+				if (!gScriptedSource && event.text.text[0] >= 32 && event.text.text[0] <= 126)
 					gTextInputChar = event.text.text[0];
 				break;
 
@@ -349,7 +366,9 @@ void ClearAllInputs()
 void SetMouseCapture(bool capture)
 {
 	SDL_PumpEvents();
-	SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
+	// A scripted run never reads the mouse: leave it free for whoever watches.
+	if (!gScriptedSource)
+		SDL_SetRelativeMouseMode(capture ? SDL_TRUE : SDL_FALSE);
 	if (capture)
 		SDL_ShowCursor(0);
 	ClearMouseMotion();
@@ -472,7 +491,7 @@ InputVector GetSteeringInput()
 	in.right = GetKeyState(kKey_Right);
 	in.forward = GetKeyState(kKey_Forward);
 	in.backward = GetKeyState(kKey_Backward);
-	in.haveStick = gController != nullptr;
+	in.haveStick = gController != nullptr && !gScriptedSource;
 	in.stick = GetControllerStick(false);
 	in.mouse = GetMouseMotion();
 	in.dt = gFrameStep;
@@ -505,6 +524,8 @@ VirtualCursor UpdateVirtualCursor()
 {
 	SDL_ShowCursor(1);
 	gCursorMoved = false;
+	if (gScriptedSource)
+		return {int(gCursorX), int(gCursorY), false};
 
 	float mouseX = 0, mouseY = 0;
 	GetMouseInDrawablePixels(&mouseX, &mouseY);
@@ -611,4 +632,19 @@ void OnControllerRemoved(int32_t joystickInstanceID)
 
 	if (SDL_NumJoysticks() > 0)
 		OpenFirstController(false);
+}
+
+//---------------------------------------------------------------------------------------------
+// Scripted input
+//---------------------------------------------------------------------------------------------
+void Input_SetScriptedSource(ScriptedKeySource source)
+{
+	gScriptedSource = source;
+	for (uint8_t& key : gScriptedKeys)
+		key = 0;
+}
+
+bool Input_IsScripted()
+{
+	return gScriptedSource != nullptr;
 }

@@ -160,3 +160,11 @@ InputVector ComputeSteering(const SteeringInputs& in);
 
 // Resets every state to up and forgets suppression (start-up and tests).
 void ResetInputState();
+
+// ---- Scripted input (deterministic runs) ----
+// When a source is set, PollInput takes the keyboard from it instead of SDL, once per poll, and ignores the
+// window focus, the mouse (motion and buttons) and the controller, so that a script alone drives the game.
+// The keys still go through UpdateScancodeStates and UpdateActionStates like the physical keyboard's.
+using ScriptedKeySource = void (*)(uint8_t keys[NUM_SCANCODES]);
+void Input_SetScriptedSource(ScriptedKeySource source);   // null: back to SDL
+bool Input_IsScripted();

@@ -465,10 +465,31 @@ static void Draw4x3Bars()
 	Render_End2D();
 }
 
+static int gDrawInterval = 1;
+static uint32_t gScenesSinceDraw = 0;
+
+void QD3D_SetDrawInterval(int n)
+{
+	gDrawInterval = n < 1 ? 1 : n;
+	gScenesSinceDraw = 0;
+}
+
 void QD3D_DrawScene(ViewSetup* setupInfo, ViewDrawRoutine drawRoutine)
 {
 	GAME_ASSERT(setupInfo);
 	GAME_ASSERT(setupInfo->isActive);
+
+	if (gDrawInterval > 1 && (gScenesSinceDraw++ % uint32_t(gDrawInterval)) != 0) {
+		// Not shown, but the camera and frustum of this frame are what the next frame's logic tests against.
+		if (setupInfo->usePane || gPrefs.force4x3) {
+			const WindowRect r = Render_PaneToWindowRect(setupInfo->paneInsets, 640, 480);
+			setupInfo->aspectRatio = (float)(int)(r.right - r.left) / ((int)(r.bottom - r.top) + 0.001f);
+		} else {
+			setupInfo->aspectRatio = Render_GetWindowWidth() / (Render_GetWindowHeight() + 0.001f);
+		}
+		QD3D_CalcCameraMatrices(setupInfo);
+		return;
+	}
 
 	Render_StartFrame();
 
@@ -560,8 +581,27 @@ static bool SlowMotionKeysHeld()
 	return keys && keys[SDL_SCANCODE_GRAVE] && keys[SDL_SCANCODE_KP_PLUS];
 }
 
+static float gFixedFrameStep = 0;
+
+void QD3D_SetFixedFrameStep(float seconds)
+{
+	gFixedFrameStep = seconds > 0 ? seconds : 0;
+	gPreviousFrameCounter = 0;
+}
+
+bool QD3D_IsFrameStepFixed()
+{
+	return gFixedFrameStep > 0;
+}
+
 void UpdateFrameTiming()
 {
+	if (gFixedFrameStep > 0) {
+		gFrameStep = gFixedFrameStep;
+		gFrameRate = 1.0f / gFixedFrameStep;
+		return;
+	}
+
 	if (gCounterFrequency == 0)
 		gCounterFrequency = gFrameClock.frequency();
 

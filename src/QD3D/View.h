@@ -106,6 +106,15 @@ void QD3D_DrawDebugLine(const ViewSetup* setup);
 
 void UpdateFrameTiming();
 
+// Deterministic runs: every frame lasts exactly `seconds` of game time, whatever the clock says, and
+// UpdateFrameTiming never waits. 0 goes back to measured frames.
+void QD3D_SetFixedFrameStep(float seconds);
+bool QD3D_IsFrameStepFixed();
+
+// Draw only every nth scene (1 = all). A skipped scene still computes the camera matrices and frustum,
+// which game logic reads, but renders and presents nothing.
+void QD3D_SetDrawInterval(int n);
+
 // Frame-clock source: the performance counter and its frequency, and a sleep. Tests replace it.
 struct FrameClock
 {

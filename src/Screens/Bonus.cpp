@@ -145,6 +145,7 @@ void RunBonusScreen()
 	gBonusTotal = 0;
 	gScoreText = nullptr;
 	gBonusText = Screen_AddText("Bonus 0", {0, 55, 0}, kTextScale, kBonusColor, 0);
+	Screen_TraceReady("bonus");
 	BonusWait(1.0f);
 
 	const int n = gLevelCounters.ladyBugsRescued;

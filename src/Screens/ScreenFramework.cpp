@@ -576,7 +576,7 @@ bool Screen_ChosePick()
 void Screen_TraceReady(const char* name)
 {
 	static int count = 0;
-	if (!Trace_IsOn(kTrace_Screens))
+	if (!Trace_IsWanted(kTrace_Screens))
 		return;
 	Trace_Printf(kTrace_Screens, "SCREEN %d %s", ++count, name);
 }

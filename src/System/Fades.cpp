@@ -58,14 +58,18 @@ ObjNode* FindFadeEvent()
 // FadeOutScreen
 //---------------------------------------------------------------------------------------------
 // Takes 300 ms of wall-clock time whatever the frame rate: the factor follows the clock, not frames.
+// With a fixed frame step (deterministic runs) it follows game time instead, so that it always lasts the
+// same number of frames.
 void FadeOutScreen(bool fadeSound)
 {
 	if (gFadeFactor != 0.0f)
 	{
 		const uint64_t start = SDL_GetTicks64();
+		int frames = 0;
 		for (;;)
 		{
-			const float elapsed = float(SDL_GetTicks64() - start) / 1000.0f;
+			const float elapsed = QD3D_IsFrameStepFixed() ? float(frames++) * gFrameStep
+				: float(SDL_GetTicks64() - start) / 1000.0f;
 			gFadeFactor = 1.0f - elapsed / kFadeOutSeconds;
 			if (gFadeFactor < 0.0f)
 				gFadeFactor = 0.0f;

@@ -23,6 +23,7 @@
 #include "Items/Particles.h"
 #include "Player/Player.h"
 #include "System/PendingSubsystems.h"
+#include "System/RouteRunner.h"
 #include "Terrain/Fences.h"
 #include "Terrain/Splines.h"
 #include "Terrain/SuperTiles.h"
@@ -113,8 +114,11 @@ void Copy(const float* in, float* out, int n)
 		out[i] = in[i];
 }
 
+// The physical keyboard, outside the per-frame states. A scripted run has no physical keyboard.
 bool RawKeyHeld(int scancode)
 {
+	if (Input_IsScripted())
+		return false;
 	int numKeys = 0;
 	const uint8_t* keyboard = SDL_GetKeyboardState(&numKeys);
 	return keyboard && scancode >= 0 && scancode < numKeys && keyboard[scancode];
@@ -283,37 +287,68 @@ bool ShouldLeaveLevel()
 	return false;
 }
 
+namespace {
+
+// Cheats that acted in the previous frame (bit n for Fn), so that a held cheat is reported once per use.
+uint32_t gCheatsActingLastFrame = 0;
+
+// Reports the cheats that start acting this frame on the "events" channel.
+void TraceCheatsUsed(uint32_t acting)
+{
+	const uint32_t started = acting & ~gCheatsActingLastFrame;
+	gCheatsActingLastFrame = acting;
+	for (int key = 1; key <= 7; key++)
+		if (started & (1u << key))
+			Trace_Printf(kTrace_Events, "EVENT cheat key=F%d", key);
+}
+
+}  // namespace
+
 void DoCheatKeys()
 {
 	if (!GetScancodeState(SDL_SCANCODE_GRAVE))
+	{
+		gCheatsActingLastFrame = 0;
 		return;
+	}
 
-	if (GetNewScancodeState(SDL_SCANCODE_F1))
+	// Bit n: the cheat of Fn acts this frame. Reported before it acts, so that its effects' lines follow.
+	uint32_t acting = 0;
+	if (GetNewScancodeState(SDL_SCANCODE_F1)) acting |= 1u << 1;
+	if (GetNewScancodeState(SDL_SCANCODE_F2)) acting |= 1u << 2;
+	if (GetScancodeState(SDL_SCANCODE_F3)) acting |= 1u << 3;
+	if (GetScancodeState(SDL_SCANCODE_F4)) acting |= 1u << 4;
+	if (GetScancodeState(SDL_SCANCODE_F5)) acting |= 1u << 5;
+	if (GetNewScancodeState(SDL_SCANCODE_F6)) acting |= 1u << 6;
+	if (GetScancodeState(SDL_SCANCODE_F7)) acting |= 1u << 7;
+	TraceCheatsUsed(acting);
+
+	if (acting & (1u << 1))
 		gLevelCompleted = true;
 
-	if (GetNewScancodeState(SDL_SCANCODE_F2))
+	if (acting & (1u << 2))
 		gInvincibleTimer = kCheatInvincibleSeconds;
 
-	if (GetScancodeState(SDL_SCANCODE_F3))
+	if (acting & (1u << 3))
 		AddHealth(1.0f);
 
-	if (GetScancodeState(SDL_SCANCODE_F4))
+	if (acting & (1u << 4))
 	{
 		gPlayerInfo.ballTime = 1.0f;
 		gInfobarUpdateBits |= INFOBAR_UPDATE_BALLTIME;
 	}
 
-	if (GetScancodeState(SDL_SCANCODE_F5))
+	if (acting & (1u << 5))
 	{
 		AddMoney();
 		for (int key = 0; key < kNumCheatKeys; key++)
 			GetKey(key);
 	}
 
-	if (GetNewScancodeState(SDL_SCANCODE_F6))
+	if (acting & (1u << 6))
 		gLiquidCheat = !gLiquidCheat;
 
-	if (GetScancodeState(SDL_SCANCODE_F7))
+	if (acting & (1u << 7))
 		HurtPlayer(nullptr, kCheatHurtDamage, true, false, true, kCheatHurtTime);
 }
 
@@ -354,6 +389,11 @@ void RunGameShell()
 	CheckGameAssets();
 
 	SetDefaultPrefs();
+	if (Route_IsActive())
+	{
+		Route_ApplyFixedPrefs();
+		Route_StartFromLaunchOptions();
+	}
 
 	Render_CreateContext();
 	ApplyFullscreenPreferenceAtStartUp();
@@ -366,9 +406,18 @@ void RunGameShell()
 	InitObjectList();
 	LoadSpriteResources();
 
-	Mirel::UInt32 now = 0;
-	Mirel::GetDateTime(&now);
-	SeedRandom(now);
+	if (Route_IsActive())
+		SeedRandom(ROUTE_RANDOM_SEED);   // a route plays the same way every run
+	else
+	{
+		Mirel::UInt32 now = 0;
+		Mirel::GetDateTime(&now);
+		SeedRandom(now);
+	}
+
+	// A route has its own shell: it starts the levels its script names, without the title screens.
+	if (Route_IsActive())
+		Route_RunShell();
 
 	RunVersionScreen();
 	SDL_ShowCursor(0);
@@ -517,6 +566,7 @@ void RunLevel()
 	ClearAllInputs();
 
 	float deathTimer = DEATH_COUNTDOWN_SECONDS;
+	Trace_Printf(kTrace_Events, "EVENT level-start level=%d", int(gLevelIndex));
 
 	for (;;)
 	{
@@ -554,7 +604,11 @@ void RunLevel()
 		}
 
 		if (ShouldLeaveLevel())
+		{
+			if (gLevelCompleted)
+				Trace_Printf(kTrace_Events, "EVENT level-complete level=%d", int(gLevelIndex));
 			break;
+		}
 
 		DoCheatKeys();
 

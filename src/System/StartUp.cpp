@@ -8,6 +8,7 @@
 #include "Input/Input.h"
 #include "Persistence/Prefs.h"
 #include "System/PendingSubsystems.h"
+#include "System/RouteRunner.h"
 #include "Toolbox/ToolboxLayer.h"
 
 #include <SDL.h>
@@ -93,7 +94,20 @@ void ParseCommandLine(int argc, char** argv)
 			gLaunchOptions.fullscreenRefreshRate = ParseDecimal(argv[i + 1]);
 			i += 1;
 		}
+		// Test aids: a missing value is reported by the route runner as a route failure.
+		else if (argument == "--playroute")
+		{
+			gLaunchOptions.routeFile = (i + 1 < argc && argv[i + 1]) ? argv[++i] : "";
+		}
+		else if (argument == "--route-draw-every")
+		{
+			gLaunchOptions.routeDrawEvery = (i + 1 < argc && argv[i + 1]) ? ParseDecimal(argv[++i]) : 0;
+		}
 	}
+
+	// A route runs as fast as the machine allows.
+	if (gLaunchOptions.routeFile)
+		gLaunchOptions.vsyncMode = 0;
 }
 
 //---------------------------------------------------------------------------------------------
@@ -326,6 +340,8 @@ int RunVerdil(int argc, char** argv)
 	try
 	{
 		ParseCommandLine(argc, argv);
+		if (Route_IsActive() && !Route_LoadFromLaunchOptions())
+			return 1;
 		StartUp(argc > 0 ? argv[0] : nullptr);
 		RunGameShell();
 	}
@@ -346,5 +362,8 @@ int RunVerdil(int argc, char** argv)
 		hasError = true;
 	}
 
+	// A route decides the exit code: a quit before its end (a fatal alert, a closed window) is a failure.
+	if (Route_IsActive())
+		exitCode = hasError ? Route_ExitCode() | 1 : Route_ExitCode();
 	return ShutdownAfterRun(exitCode, hasError ? errorText.c_str() : nullptr);
 }

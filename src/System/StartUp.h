@@ -17,6 +17,8 @@ struct LaunchOptions
 	int32_t fullscreenRefreshRate = 0;  // 0 lets SDL choose
 	int32_t msaaSamples = 0;            // 0 = not given, else 2, 4, 8 or 16
 	int32_t vsyncMode = 1;              // 1 = vsync, 0 = none, -1 = adaptive
+	const char* routeFile = nullptr;    // --playroute FILE: play that route deterministically ("" = missing)
+	int32_t routeDrawEvery = 1;         // --route-draw-every N (0 = missing or not a number)
 };
 
 extern LaunchOptions gLaunchOptions;

@@ -13,6 +13,7 @@ constexpr const char* kChannelNames[kTrace_NumChannels] = {
 };
 
 bool gTraceLoaded = false;
+TraceObserver gTraceObserver = nullptr;
 bool gTraceOn[kTrace_NumChannels] = {};
 
 void LoadTraceSettings()
@@ -58,15 +59,29 @@ bool Trace_IsOn(TraceChannel channel)
 	return channel >= 0 && channel < kTrace_NumChannels && gTraceOn[channel];
 }
 
+bool Trace_IsWanted(TraceChannel channel)
+{
+	return gTraceObserver || Trace_IsOn(channel);
+}
+
+void Trace_SetObserver(TraceObserver observer)
+{
+	gTraceObserver = observer;
+}
+
 void Trace_Printf(TraceChannel channel, const char* format, ...)
 {
-	if (!Trace_IsOn(channel))
+	if (!Trace_IsWanted(channel))
 		return;
 	char line[512];
 	va_list args;
 	va_start(args, format);
 	std::vsnprintf(line, sizeof(line), format, args);
 	va_end(args);
+	if (gTraceObserver)
+		gTraceObserver(channel, line);
+	if (!Trace_IsOn(channel))
+		return;
 	std::fputs(line, stdout);
 	std::fputc('\n', stdout);
 	std::fflush(stdout);

@@ -27,5 +27,12 @@ bool Trace_IsOn(TraceChannel channel);
 // pipe sees it at once. Formats into a fixed buffer: nothing is allocated.
 void Trace_Printf(TraceChannel channel, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// An observer sees every line of every channel, switched on or not (the route runner reads events and
+// screens in-process this way). Null removes it.
+using TraceObserver = void (*)(TraceChannel channel, const char* line);
+void Trace_SetObserver(TraceObserver observer);
+// Whether lines of this channel are wanted at all: printed or observed.
+bool Trace_IsWanted(TraceChannel channel);
+
 // Re-reads the environment (for tests that change it).
 void Trace_ReloadFromEnvironment();

@@ -1,0 +1,374 @@
+// Route scripts: parsing the text format into a fixed table of commands.
+#include "System/RouteScript.h"
+
+#include "Input/Input.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kMaxTokens = 12;
+
+struct ActionName
+{
+	const char* name;
+	int action;
+};
+
+// The actions a route can press, by the names scripts use.
+const ActionName kActionNames[] = {
+	{"forward", kKey_Forward},
+	{"backward", kKey_Backward},
+	{"left", kKey_Left},
+	{"right", kKey_Right},
+	{"jump", kKey_Jump},
+	{"kick", kKey_Kick},
+	{"morph", kKey_MorphIntoBall},
+	{"buddy", kKey_BuddyAttack},
+	{"autowalk", kKey_AutoWalk},
+	{"swivel-left", kKey_SwivelCameraLeft},
+	{"swivel-right", kKey_SwivelCameraRight},
+	{"zoom-in", kKey_ZoomIn},
+	{"zoom-out", kKey_ZoomOut},
+	{"pause", kKey_Pause},
+	{"music", kKey_ToggleMusic},
+	{"confirm", kKey_MenuConfirm},
+	{"skip", kKey_MenuSkip},
+	{"back", kKey_MenuBack},
+};
+
+struct FieldName
+{
+	const char* name;
+	RouteField field;
+};
+
+const FieldName kFieldNames[] = {
+	{"health", RouteField::Health}, {"lives", RouteField::Lives}, {"ball", RouteField::Ball},
+	{"form", RouteField::Form},     {"anim", RouteField::Anim},   {"x", RouteField::X},
+	{"y", RouteField::Y},           {"z", RouteField::Z},         {"grounded", RouteField::Grounded},
+	{"dead", RouteField::Dead},     {"score", RouteField::Score},
+};
+
+struct CompareName
+{
+	const char* name;
+	RouteCompare compare;
+};
+
+const CompareName kCompareNames[] = {
+	{"<", RouteCompare::Less},  {"<=", RouteCompare::LessOrEqual}, {">", RouteCompare::Greater},
+	{">=", RouteCompare::GreaterOrEqual}, {"==", RouteCompare::Equal}, {"!=", RouteCompare::NotEqual},
+};
+
+struct Parser
+{
+	RouteScript* script;
+	RouteParseError* error;
+	int line;
+	char* tokens[kMaxTokens];
+	int numTokens;
+
+	bool Fail(const char* format, ...) __attribute__((format(printf, 2, 3)))
+	{
+		error->line = line;
+		va_list args;
+		va_start(args, format);
+		std::vsnprintf(error->reason, sizeof(error->reason), format, args);
+		va_end(args);
+		return false;
+	}
+};
+
+// A whole token as a finite number.
+bool ParseNumber(const char* text, float* value)
+{
+	errno = 0;
+	char* end = nullptr;
+	const float v = std::strtof(text, &end);
+	if (end == text || *end != '\0' || errno == ERANGE || !std::isfinite(v))
+		return false;
+	*value = v;
+	return true;
+}
+
+bool ParseSeconds(Parser& p, const char* text, const char* what, int* frames)
+{
+	float seconds = 0;
+	if (!ParseNumber(text, &seconds))
+		return p.Fail("%s: \"%s\" is not a number of seconds", what, text);
+	if (seconds < 0 || seconds > ROUTE_MAX_SECONDS)
+		return p.Fail("%s: %s seconds is out of range (0 to %g)", what, text, double(ROUTE_MAX_SECONDS));
+	*frames = Route_SecondsToFrames(seconds);
+	return true;
+}
+
+bool ParseAction(Parser& p, const char* text, const char* what, int* action)
+{
+	*action = Route_ActionFromName(text);
+	if (*action < 0)
+		return p.Fail("%s: unknown action \"%s\"", what, text);
+	return true;
+}
+
+bool WantTokens(Parser& p, int least, int most, const char* usage)
+{
+	if (p.numTokens < least || p.numTokens > most)
+		return p.Fail("usage: %s", usage);
+	return true;
+}
+
+bool ParseCommand(Parser& p, RouteCommand* c)
+{
+	const char* verb = p.tokens[0];
+	char** t = p.tokens;
+	const int n = p.numTokens;
+
+	if (std::strcmp(verb, "level") == 0)
+	{
+		c->op = RouteOp::Level;
+		if (!WantTokens(p, 2, 2, "level <0-9>"))
+			return false;
+		float level = 0;
+		if (!ParseNumber(t[1], &level) || level != std::floor(level) || level < 0 || level > 9)
+			return p.Fail("level: \"%s\" is not a level number 0 to 9", t[1]);
+		c->level = int(level);
+		c->frames = Route_SecondsToFrames(ROUTE_DEFAULT_LEVEL_TIMEOUT);
+		return true;
+	}
+	if (std::strcmp(verb, "wait") == 0)
+	{
+		c->op = RouteOp::Wait;
+		return WantTokens(p, 2, 2, "wait <seconds>") && ParseSeconds(p, t[1], "wait", &c->frames);
+	}
+	if (std::strcmp(verb, "goto") == 0)
+	{
+		c->op = RouteOp::Goto;
+		if (!WantTokens(p, 3, 5, "goto <x> <z> [radius] [timeout]"))
+			return false;
+		if (!ParseNumber(t[1], &c->x) || !ParseNumber(t[2], &c->z))
+			return p.Fail("goto: \"%s %s\" is not a world position", t[1], t[2]);
+		c->radius = ROUTE_DEFAULT_GOTO_RADIUS;
+		if (n >= 4 && (!ParseNumber(t[3], &c->radius) || c->radius <= 0))
+			return p.Fail("goto: radius \"%s\" is not a positive number", t[3]);
+		c->frames = Route_SecondsToFrames(ROUTE_DEFAULT_GOTO_TIMEOUT);
+		return n < 5 || ParseSeconds(p, t[4], "goto", &c->frames);
+	}
+	if (std::strcmp(verb, "press") == 0)
+	{
+		c->op = RouteOp::Press;
+		return WantTokens(p, 2, 2, "press <action>") && ParseAction(p, t[1], "press", &c->action);
+	}
+	if (std::strcmp(verb, "hold") == 0)
+	{
+		c->op = RouteOp::Hold;
+		return WantTokens(p, 3, 3, "hold <action> <seconds>") && ParseAction(p, t[1], "hold", &c->action)
+			&& ParseSeconds(p, t[2], "hold", &c->frames);
+	}
+	if (std::strcmp(verb, "cheat") == 0)
+	{
+		c->op = RouteOp::Cheat;
+		if (!WantTokens(p, 2, 3, "cheat <F1-F7> [seconds]"))
+			return false;
+		const char* key = t[1];
+		if (!((key[0] == 'F' || key[0] == 'f') && key[1] >= '1' && key[1] <= '7' && key[2] == '\0'))
+			return p.Fail("cheat: \"%s\" is not one of F1 to F7", key);
+		c->cheatKey = key[1] - '0';
+		c->frames = 1;
+		if (n == 3 && !ParseSeconds(p, t[2], "cheat", &c->frames))
+			return false;
+		if (c->frames < 1)
+			c->frames = 1;
+		return true;
+	}
+	if (std::strcmp(verb, "expect") == 0 || std::strcmp(verb, "expect-screen") == 0)
+	{
+		const bool screen = verb[6] == '-';
+		c->op = screen ? RouteOp::ExpectScreen : RouteOp::Expect;
+		if (!WantTokens(p, 2, screen ? 3 : 3 + ROUTE_MAX_FILTERS,
+				screen ? "expect-screen <name> [timeout]" : "expect <event> [key=value ...] [timeout]"))
+			return false;
+		if (std::strlen(t[1]) >= ROUTE_MAX_NAME)
+			return p.Fail("%s: name \"%s\" is too long", verb, t[1]);
+		std::strcpy(c->name, t[1]);
+		c->frames = Route_SecondsToFrames(ROUTE_DEFAULT_EXPECT_TIMEOUT);
+		for (int i = 2; i < n; i++)
+		{
+			if (!screen && std::strchr(t[i], '='))
+			{
+				if (c->numFilters == ROUTE_MAX_FILTERS || std::strlen(t[i]) >= ROUTE_MAX_NAME)
+					return p.Fail("expect: too many or too long filters");
+				std::strcpy(c->filters[c->numFilters++], t[i]);
+			}
+			else if (i == n - 1)
+			{
+				if (!ParseSeconds(p, t[i], verb, &c->frames))
+					return false;
+			}
+			else
+				return p.Fail("%s: unexpected \"%s\"", verb, t[i]);
+		}
+		return true;
+	}
+	if (std::strcmp(verb, "expect-player") == 0)
+	{
+		c->op = RouteOp::ExpectPlayer;
+		if (!WantTokens(p, 4, 5, "expect-player <field> <op> <value> [timeout]"))
+			return false;
+		bool known = false;
+		for (const FieldName& f : kFieldNames)
+			if (std::strcmp(f.name, t[1]) == 0)
+				c->field = f.field, known = true;
+		if (!known)
+			return p.Fail("expect-player: unknown field \"%s\"", t[1]);
+		known = false;
+		for (const CompareName& o : kCompareNames)
+			if (std::strcmp(o.name, t[2]) == 0)
+				c->compare = o.compare, known = true;
+		if (!known)
+			return p.Fail("expect-player: unknown comparison \"%s\"", t[2]);
+		if (c->field == RouteField::Form)
+		{
+			if (std::strcmp(t[3], "bug") != 0 && std::strcmp(t[3], "ball") != 0)
+				return p.Fail("expect-player: form is \"bug\" or \"ball\", not \"%s\"", t[3]);
+			c->value = t[3][1] == 'a' ? 1.0f : 0.0f;
+		}
+		else if (!ParseNumber(t[3], &c->value))
+			return p.Fail("expect-player: \"%s\" is not a number", t[3]);
+		c->frames = 0;
+		return n < 5 || ParseSeconds(p, t[4], "expect-player", &c->frames);
+	}
+	if (std::strcmp(verb, "end") == 0)
+	{
+		c->op = RouteOp::End;
+		return WantTokens(p, 1, 1, "end");
+	}
+	return p.Fail("unknown command \"%s\"", verb);
+}
+
+}  // namespace
+
+//---------------------------------------------------------------------------------------------
+// Names and numbers
+//---------------------------------------------------------------------------------------------
+int Route_ActionFromName(const char* name)
+{
+	for (const ActionName& a : kActionNames)
+		if (std::strcmp(a.name, name) == 0)
+			return a.action;
+	return -1;
+}
+
+const char* Route_ActionName(int action)
+{
+	for (const ActionName& a : kActionNames)
+		if (a.action == action)
+			return a.name;
+	return "?";
+}
+
+int Route_SecondsToFrames(float seconds)
+{
+	return int(std::lround(double(seconds) * ROUTE_FRAMES_PER_SECOND));
+}
+
+bool Route_Compare(float actual, RouteCompare compare, float wanted)
+{
+	switch (compare)
+	{
+		case RouteCompare::Less: return actual < wanted;
+		case RouteCompare::LessOrEqual: return actual <= wanted;
+		case RouteCompare::Greater: return actual > wanted;
+		case RouteCompare::GreaterOrEqual: return actual >= wanted;
+		case RouteCompare::Equal: return actual == wanted;
+		case RouteCompare::NotEqual: return actual != wanted;
+	}
+	return false;
+}
+
+//---------------------------------------------------------------------------------------------
+// Route_ParseText
+//---------------------------------------------------------------------------------------------
+bool Route_ParseText(const char* text, RouteScript* script, RouteParseError* error)
+{
+	script->numCommands = 0;
+	error->line = 0;
+	error->reason[0] = '\0';
+
+	Parser p = {};
+	p.script = script;
+	p.error = error;
+
+	const char* cursor = text;
+	while (*cursor)
+	{
+		p.line++;
+		const size_t length = std::strcspn(cursor, "\n");
+		if (length >= ROUTE_MAX_LINE)
+			return p.Fail("line longer than %d characters", ROUTE_MAX_LINE - 1);
+
+		char buffer[ROUTE_MAX_LINE];
+		std::memcpy(buffer, cursor, length);
+		buffer[length] = '\0';
+		cursor += length;
+		if (*cursor == '\n')
+			cursor++;
+
+		if (char* comment = std::strchr(buffer, '#'))
+			*comment = '\0';
+
+		p.numTokens = 0;
+		for (char* token = std::strtok(buffer, " \t\r"); token; token = std::strtok(nullptr, " \t\r"))
+		{
+			if (p.numTokens == kMaxTokens)
+				return p.Fail("too many words on one line");
+			p.tokens[p.numTokens++] = token;
+		}
+		if (p.numTokens == 0)
+			continue;
+
+		if (script->numCommands == ROUTE_MAX_COMMANDS)
+			return p.Fail("more than %d commands", ROUTE_MAX_COMMANDS);
+		RouteCommand* command = &script->commands[script->numCommands];
+		*command = RouteCommand{};
+		command->line = p.line;
+		if (!ParseCommand(p, command))
+			return false;
+		script->numCommands++;
+	}
+	return true;
+}
+
+bool Route_ParseFile(const char* path, RouteScript* script, RouteParseError* error)
+{
+	script->numCommands = 0;
+	error->line = 0;
+	FILE* file = std::fopen(path, "rb");
+	if (!file)
+	{
+		std::snprintf(error->reason, sizeof(error->reason), "can't open the route file \"%s\"", path);
+		return false;
+	}
+	// Scripts are small: a fixed maximum keeps a wrong file from being read whole.
+	constexpr size_t kMaxFileSize = size_t(ROUTE_MAX_COMMANDS) * ROUTE_MAX_LINE;
+	static char text[kMaxFileSize + 1];
+	const size_t size = std::fread(text, 1, kMaxFileSize + 1, file);
+	std::fclose(file);
+	if (size > kMaxFileSize)
+	{
+		std::snprintf(error->reason, sizeof(error->reason), "the route file is larger than %zu bytes", kMaxFileSize);
+		return false;
+	}
+	if (std::memchr(text, '\0', size))
+	{
+		std::snprintf(error->reason, sizeof(error->reason), "the route file is not text");
+		return false;
+	}
+	text[size] = '\0';
+	return Route_ParseText(text, script, error);
+}

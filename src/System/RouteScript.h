@@ -1,0 +1,91 @@
+// Route scripts: the plain-text format that tells the route runner how to play a level, one command per
+// line, and its parser.
+//
+// A script is at most ROUTE_MAX_COMMANDS commands; "#" starts a comment; blank lines are skipped. Every
+// duration and timeout is held in frames of the fixed 1/60 s step, and every command's duration is bounded
+// (ROUTE_MAX_SECONDS), so that a route always ends. A parsed command keeps the number of its source line
+// for failure messages.
+#pragma once
+
+#include <cstdint>
+
+constexpr int ROUTE_MAX_COMMANDS = 1024;
+constexpr int ROUTE_MAX_LINE = 256;
+constexpr int ROUTE_MAX_FILTERS = 4;           // key=value filters of one expect
+constexpr int ROUTE_MAX_NAME = 32;              // event or screen name, filter text
+constexpr int ROUTE_FRAMES_PER_SECOND = 60;     // the deterministic mode's fixed step
+constexpr float ROUTE_MAX_SECONDS = 3600.0f;
+constexpr float ROUTE_DEFAULT_GOTO_RADIUS = 100.0f;
+constexpr float ROUTE_DEFAULT_GOTO_TIMEOUT = 30.0f;
+constexpr float ROUTE_DEFAULT_EXPECT_TIMEOUT = 10.0f;
+constexpr float ROUTE_DEFAULT_LEVEL_TIMEOUT = 60.0f;
+
+enum class RouteOp : uint8_t
+{
+	Level,          // level <n>
+	Wait,           // wait <seconds>
+	Goto,           // goto <x> <z> [radius] [timeout]
+	Press,          // press <action>
+	Hold,           // hold <action> <seconds>
+	Cheat,          // cheat <F1..F7> [seconds]
+	Expect,         // expect <event> [key=value ...] [timeout]
+	ExpectScreen,   // expect-screen <name> [timeout]
+	ExpectPlayer,   // expect-player <field> <op> <value> [timeout]
+	End,            // end
+};
+
+// What expect-player reads from the game.
+enum class RouteField : uint8_t
+{
+	Health, Lives, Ball, Form, Anim, X, Y, Z, Grounded, Dead, Score,
+};
+
+enum class RouteCompare : uint8_t
+{
+	Less, LessOrEqual, Greater, GreaterOrEqual, Equal, NotEqual,
+};
+
+struct RouteCommand
+{
+	RouteOp op;
+	int line;                  // 1-based line in the script
+	int level;                 // Level
+	int frames;                // Wait, Hold, Cheat: duration; Goto, Expect*: timeout; Level: timeout
+	float x, z, radius;        // Goto
+	int action;                // Press, Hold: a kKey_ action
+	int cheatKey;              // Cheat: 1..7 for F1..F7
+	char name[ROUTE_MAX_NAME]; // Expect: event name; ExpectScreen: screen name
+	char filters[ROUTE_MAX_FILTERS][ROUTE_MAX_NAME];
+	int numFilters;
+	RouteField field;          // ExpectPlayer
+	RouteCompare compare;
+	float value;               // ExpectPlayer (form: 0 bug, 1 ball)
+};
+
+struct RouteScript
+{
+	RouteCommand commands[ROUTE_MAX_COMMANDS];
+	int numCommands;
+};
+
+struct RouteParseError
+{
+	int line;                  // 0 when the failure is not tied to a line (unreadable file)
+	char reason[160];
+};
+
+// Parses a whole script held in memory. Returns false with the first error.
+bool Route_ParseText(const char* text, RouteScript* script, RouteParseError* error);
+
+// Reads and parses a script file.
+bool Route_ParseFile(const char* path, RouteScript* script, RouteParseError* error);
+
+// The route's action names ("forward", "jump", ...) and the kKey_ action each stands for; -1 if unknown.
+int Route_ActionFromName(const char* name);
+const char* Route_ActionName(int action);
+
+// Seconds of the fixed step to whole frames (rounded to nearest).
+int Route_SecondsToFrames(float seconds);
+
+// The comparison of an expect-player line.
+bool Route_Compare(float actual, RouteCompare compare, float wanted);

@@ -1,0 +1,199 @@
+// The route runner's state machine, poll by poll: the keys each command holds, the order in which expects
+// consume trace lines, the failures with their line numbers, and the cheat events it waits for.
+#include "System/RouteRunner.h"
+
+#include "Input/Input.h"
+#include "QD3D/View.h"
+#include "System/GameFlow.h"
+#include "Player/Player.h"
+#include "Player/PlayerMove.h"
+#include "System/PendingSubsystems.h"
+#include "System/RouteScript.h"
+#include "System/Trace.h"
+
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+RouteScript gScript;
+int gEnds = 0;
+
+void CountEnd()
+{
+	gEnds++;
+}
+
+class RouteRunner : public testing::Test
+{
+protected:
+	void Start(const char* text)
+	{
+		RouteParseError error = {};
+		ASSERT_TRUE(Route_ParseText(text, &gScript, &error)) << error.reason;
+		gEnds = 0;
+		Route_SetEndHandler(CountEnd);
+		Route_Start(gScript, 1);
+	}
+
+	// One poll; the scancodes held in it.
+	std::vector<int> Poll()
+	{
+		uint8_t keys[NUM_SCANCODES];
+		Route_FeedKeys(keys);
+		std::vector<int> down;
+		for (int i = 0; i < NUM_SCANCODES; i++)
+			if (keys[i])
+				down.push_back(i);
+		return down;
+	}
+
+	void TearDown() override
+	{
+		Route_Stop();
+		Route_SetEndHandler(nullptr);
+		ResetInputState();
+	}
+};
+
+using Keys = std::vector<int>;
+
+TEST_F(RouteRunner, SwitchesTheDeterministicModeOnAndOff)
+{
+	Start("end\n");
+	EXPECT_TRUE(QD3D_IsFrameStepFixed());
+	EXPECT_TRUE(Input_IsScripted());
+	UpdateFrameTiming();
+	EXPECT_FLOAT_EQ(gFrameStep, 1.0f / 60.0f);
+	EXPECT_FLOAT_EQ(gFrameRate, 60.0f);
+	Route_Stop();
+	EXPECT_FALSE(QD3D_IsFrameStepFixed());
+	EXPECT_FALSE(Input_IsScripted());
+}
+
+TEST_F(RouteRunner, PressHoldAndCheatHoldTheirKeysForTheirFrames)
+{
+	Start("press jump\nhold forward 0.05\ncheat F7 0.05\nwait 0.02\nend\n");
+	EXPECT_EQ(Poll(), Keys({SDL_SCANCODE_LALT}));
+	EXPECT_EQ(Poll(), Keys({}));   // released, so that a following press is new
+	for (int i = 0; i < 3; i++)
+		EXPECT_EQ(Poll(), Keys({SDL_SCANCODE_UP})) << i;
+	for (int i = 0; i < 3; i++)
+		EXPECT_EQ(Poll(), Keys({SDL_SCANCODE_GRAVE, SDL_SCANCODE_F7})) << i;
+	EXPECT_EQ(Poll(), Keys({}));
+	EXPECT_EQ(Poll(), Keys({}));   // wait: one frame
+	EXPECT_EQ(gEnds, 0);
+	Poll();
+	EXPECT_EQ(gEnds, 1);
+	EXPECT_TRUE(Route_Succeeded());
+	EXPECT_STREQ(Route_LastResult(), "ROUTE ok");
+	EXPECT_EQ(Route_ExitCode(), 0);
+}
+
+TEST_F(RouteRunner, ScriptedKeysReachTheActionsThroughPollInput)
+{
+	Start("hold kick 0.1\nend\n");
+	PollInput();
+	EXPECT_TRUE(GetNewKeyState(kKey_Kick));
+	PollInput();
+	EXPECT_TRUE(GetKeyState(kKey_Kick));
+	EXPECT_FALSE(GetNewKeyState(kKey_Kick));
+	// Keys made stale (as a level start does) stay dead until the script lets go.
+	ClearAllInputs();
+	PollInput();
+	EXPECT_FALSE(GetKeyState(kKey_Kick));
+}
+
+TEST_F(RouteRunner, ExpectsConsumeTraceLinesInOrderAndMatchFilters)
+{
+	Start("expect level-complete level=3 1\nexpect-screen bonus 1\nexpect level-complete 1\nend\n");
+	Poll();
+	Trace_Printf(kTrace_Events, "EVENT level-complete level=0");
+	Trace_Printf(kTrace_Screens, "SCREEN 4 bonus");
+	Poll();
+	EXPECT_EQ(gEnds, 0) << "level=0 must not satisfy level=3";
+	Trace_Printf(kTrace_Events, "EVENT level-complete level=3");
+	Poll();
+	// The bonus screen came before the matched line, so it does not count; nor does the level=0 line.
+	for (int i = 0; i < 70 && !gEnds; i++)
+		Poll();
+	EXPECT_EQ(gEnds, 1);
+	EXPECT_STREQ(Route_LastResult(), "ROUTE FAIL line 2: expect-screen: no screen \"bonus\" within 1 s");
+	EXPECT_EQ(Route_ExitCode(), 1);
+}
+
+TEST_F(RouteRunner, ExpectPlayerReadsTheGameAndFailsWithItsLine)
+{
+	gPlayerInfo.lives = 2;
+	gPlayerInfo.health = 0.5f;
+	Start("expect-player health < 0.6\nexpect-player lives >= 2\nwait 0\nexpect-player lives == 3\nend\n");
+	Poll();
+	EXPECT_EQ(gEnds, 1);
+	EXPECT_STREQ(Route_LastResult(), "ROUTE FAIL line 4: expect-player: lives is 2, wanted == 3");
+	Poll();
+	EXPECT_EQ(gEnds, 1) << "an ended route does nothing more";
+}
+
+TEST_F(RouteRunner, LevelCommandSkipsTheIntroAndWaitsForTheLevelStart)
+{
+	Start("level 2\nend\n");
+	EXPECT_EQ(Poll(), Keys({}));
+	Trace_Printf(kTrace_Events, "EVENT level-start level=1");   // not this level
+	Trace_Printf(kTrace_Screens, "SCREEN 1 level-intro");
+	int spacePresses = 0;
+	for (int i = 0; i < 6; i++)
+	{
+		const Keys down = Poll();
+		if (down == Keys({SDL_SCANCODE_SPACE}))
+			spacePresses++;
+		else
+			EXPECT_EQ(down, Keys({}));
+	}
+	EXPECT_EQ(spacePresses, 3);
+	Trace_Printf(kTrace_Events, "EVENT level-start level=2");
+	Poll();
+	EXPECT_EQ(gEnds, 1);
+	EXPECT_TRUE(Route_Succeeded());
+}
+
+TEST_F(RouteRunner, AQuitBeforeTheEndIsAFailure)
+{
+	Start("wait 5\nend\n");
+	Poll();
+	EXPECT_EQ(Route_ExitCode(), 1);
+	EXPECT_STREQ(Route_LastResult(), "ROUTE FAIL line 1: the game quit before the route ended");
+}
+
+TEST_F(RouteRunner, CheatKeysReportOneEventPerUse)
+{
+	std::vector<std::string> lines;
+	static std::vector<std::string>* sink = nullptr;
+	sink = &lines;
+	Trace_SetObserver([](TraceChannel channel, const char* line) {
+		if (channel == kTrace_Events)
+			sink->push_back(line);
+	});
+	auto frame = [](std::initializer_list<int> down) {
+		std::vector<uint8_t> keyboard(NUM_SCANCODES, 0);
+		for (int key : down)
+			keyboard[size_t(key)] = 1;
+		UpdateScancodeStates(keyboard.data(), NUM_SCANCODES);
+		UpdateActionStates(0, nullptr);
+		DoCheatKeys();
+	};
+	ResetInputState();
+	for (int i = 0; i < 4; i++)
+		frame({SDL_SCANCODE_GRAVE, SDL_SCANCODE_F4});   // held cheat: one line for the whole hold
+	frame({});
+	frame({SDL_SCANCODE_GRAVE, SDL_SCANCODE_F4, SDL_SCANCODE_F6});
+	frame({SDL_SCANCODE_F6});                           // no grave: no cheat
+	Trace_SetObserver(nullptr);
+	EXPECT_EQ(lines, (std::vector<std::string>{"EVENT cheat key=F4", "EVENT cheat key=F4", "EVENT cheat key=F6"}));
+	gLiquidCheat = false;
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Route scripts: what the parser accepts, and the line and reason of what it refuses.
+#include "System/RouteScript.h"
+
+#include "Input/Input.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+RouteScript gScript;
+
+TEST(RouteScript, ParsesEveryCommandWithDefaultsAndComments)
+{
+	const char* text =
+		"# a comment line\n"
+		"level 3   # trailing comment\n"
+		"\n"
+		"wait 1.5\n"
+		"goto 100 -250.5\n"
+		"goto 10 20 40 5\n"
+		"press jump\n"
+		"hold forward 0.5\n"
+		"cheat F7 2\n"
+		"cheat f1\n"
+		"expect death lives=2 level=0 3\n"
+		"expect-screen bonus\n"
+		"expect-player form == ball 1\n"
+		"expect-player health <= 0.5\r\n"
+		"end\n";
+	RouteParseError error = {};
+	ASSERT_TRUE(Route_ParseText(text, &gScript, &error)) << error.line << ": " << error.reason;
+	ASSERT_EQ(gScript.numCommands, 13);
+	const RouteCommand* c = gScript.commands;
+
+	EXPECT_EQ(c[0].op, RouteOp::Level);
+	EXPECT_EQ(c[0].level, 3);
+	EXPECT_EQ(c[0].line, 2);
+	EXPECT_EQ(c[1].op, RouteOp::Wait);
+	EXPECT_EQ(c[1].frames, 90);
+	EXPECT_EQ(c[2].op, RouteOp::Goto);
+	EXPECT_FLOAT_EQ(c[2].z, -250.5f);
+	EXPECT_FLOAT_EQ(c[2].radius, ROUTE_DEFAULT_GOTO_RADIUS);
+	EXPECT_EQ(c[2].frames, Route_SecondsToFrames(ROUTE_DEFAULT_GOTO_TIMEOUT));
+	EXPECT_FLOAT_EQ(c[3].radius, 40.0f);
+	EXPECT_EQ(c[3].frames, 300);
+	EXPECT_EQ(c[4].action, kKey_Jump);
+	EXPECT_EQ(c[5].action, kKey_Forward);
+	EXPECT_EQ(c[5].frames, 30);
+	EXPECT_EQ(c[6].cheatKey, 7);
+	EXPECT_EQ(c[6].frames, 120);
+	EXPECT_EQ(c[7].cheatKey, 1);
+	EXPECT_EQ(c[7].frames, 1);   // a cheat lasts at least one frame
+	EXPECT_STREQ(c[8].name, "death");
+	ASSERT_EQ(c[8].numFilters, 2);
+	EXPECT_STREQ(c[8].filters[1], "level=0");
+	EXPECT_EQ(c[8].frames, 180);
+	EXPECT_EQ(c[9].op, RouteOp::ExpectScreen);
+	EXPECT_EQ(c[9].frames, Route_SecondsToFrames(ROUTE_DEFAULT_EXPECT_TIMEOUT));
+	EXPECT_EQ(c[10].field, RouteField::Form);
+	EXPECT_EQ(c[10].value, 1.0f);
+	EXPECT_EQ(c[10].frames, 60);
+	EXPECT_EQ(c[11].compare, RouteCompare::LessOrEqual);
+	EXPECT_EQ(c[11].frames, 0);   // checked at once unless a timeout is given
+	EXPECT_EQ(c[12].op, RouteOp::End);
+	EXPECT_EQ(c[12].line, 15);
+}
+
+struct BadScript
+{
+	const char* text;
+	int line;
+	const char* reason;
+};
+
+TEST(RouteScript, RefusesBrokenLinesWithTheirLineNumber)
+{
+	const BadScript cases[] = {
+		{"level 0\nfly 3\n", 2, "unknown command \"fly\""},
+		{"level 10\n", 1, "level number 0 to 9"},
+		{"level 1.5\n", 1, "level number 0 to 9"},
+		{"level\n", 1, "usage: level"},
+		{"wait\n", 1, "usage: wait"},
+		{"wait soon\n", 1, "not a number of seconds"},
+		{"wait -1\n", 1, "out of range"},
+		{"wait 1e9\n", 1, "out of range"},
+		{"wait nan\n", 1, "not a number"},
+		{"\n\ngoto 1\n", 3, "usage: goto"},
+		{"goto a b\n", 1, "not a world position"},
+		{"goto 1 2 0\n", 1, "positive"},
+		{"press fly\n", 1, "unknown action \"fly\""},
+		{"hold jump\n", 1, "usage: hold"},
+		{"cheat F8\n", 1, "F1 to F7"},
+		{"cheat F10\n", 1, "F1 to F7"},
+		{"expect\n", 1, "usage: expect"},
+		{"expect death soon 3\n", 1, "unexpected \"soon\""},
+		{"expect-screen bonus level=1\n", 1, "not a number of seconds"},
+		{"expect-player speed > 1\n", 1, "unknown field \"speed\""},
+		{"expect-player health ~ 1\n", 1, "unknown comparison"},
+		{"expect-player form == egg\n", 1, "\"bug\" or \"ball\""},
+		{"expect-player lives == many\n", 1, "not a number"},
+		{"end now\n", 1, "usage: end"},
+	};
+	for (const BadScript& bad : cases)
+	{
+		RouteParseError error = {};
+		EXPECT_FALSE(Route_ParseText(bad.text, &gScript, &error)) << bad.text;
+		EXPECT_EQ(error.line, bad.line) << bad.text;
+		EXPECT_NE(std::string(error.reason).find(bad.reason), std::string::npos) << bad.text << " -> " << error.reason;
+	}
+}
+
+TEST(RouteScript, LimitsLineLengthWordsAndCommands)
+{
+	RouteParseError error = {};
+	const std::string longLine = "wait 1 " + std::string(ROUTE_MAX_LINE, ' ') + "\n";
+	EXPECT_FALSE(Route_ParseText(("end\n" + longLine).c_str(), &gScript, &error));
+	EXPECT_EQ(error.line, 2);
+
+	EXPECT_FALSE(Route_ParseText("expect a 1 2 3 4 5 6 7 8 9 10 11 12\n", &gScript, &error));
+	EXPECT_NE(std::string(error.reason).find("too many words"), std::string::npos);
+
+	std::string many;
+	for (int i = 0; i <= ROUTE_MAX_COMMANDS; i++)
+		many += "wait 0\n";
+	EXPECT_FALSE(Route_ParseText(many.c_str(), &gScript, &error));
+	EXPECT_EQ(error.line, ROUTE_MAX_COMMANDS + 1);
+}
+
+TEST(RouteScript, FilesThatAreMissingOrNotText)
+{
+	RouteParseError error = {};
+	EXPECT_FALSE(Route_ParseFile("/nonexistent/route.route", &gScript, &error));
+	EXPECT_EQ(error.line, 0);
+	EXPECT_NE(std::string(error.reason).find("can't open"), std::string::npos);
+
+	const std::filesystem::path binary = std::filesystem::temp_directory_path() / "verdil-route-binary.route";
+	{
+		std::ofstream out(binary, std::ios::binary);
+		out.write("level 0\n\0end\n", 13);
+	}
+	EXPECT_FALSE(Route_ParseFile(binary.c_str(), &gScript, &error));
+	EXPECT_NE(std::string(error.reason).find("not text"), std::string::npos);
+	std::filesystem::remove(binary);
+}
+
+TEST(RouteScript, TheRepositoryRoutesParse)
+{
+	const std::filesystem::path folder = std::filesystem::path(VERDIL_SOURCE_DIR) / "tests" / "routes";
+	int count = 0;
+	for (const auto& entry : std::filesystem::directory_iterator(folder))
+	{
+		if (entry.path().extension() != ".route")
+			continue;
+		RouteParseError error = {};
+		EXPECT_TRUE(Route_ParseFile(entry.path().c_str(), &gScript, &error))
+			<< entry.path() << " line " << error.line << ": " << error.reason;
+		count++;
+	}
+	EXPECT_GT(count, 0);
+}
+
+TEST(RouteScript, ActionNamesRoundTrip)
+{
+	for (const char* name : {"forward", "backward", "left", "right", "jump", "kick", "morph", "buddy", "autowalk",
+			"swivel-left", "swivel-right", "zoom-in", "zoom-out", "pause", "confirm", "skip", "back"})
+	{
+		const int action = Route_ActionFromName(name);
+		ASSERT_GE(action, 0) << name;
+		EXPECT_STREQ(Route_ActionName(action), name);
+		EXPECT_NE(kKeyBindings[action].key1, 0) << name << " has no key to press";
+	}
+	EXPECT_EQ(Route_ActionFromName("Jump"), -1);
+}
+
+}  // namespace
