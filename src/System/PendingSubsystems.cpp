@@ -24,7 +24,6 @@
 
 
 // ---- Enemies, items, liquids, particles ----
-void ResetEnemyCounts() {}
 void ResetSpecialItemIndex() {}
 void ResetItemState() {}
 void CreateCyclorama() {}

@@ -21,7 +21,6 @@ using ViewDrawRoutine = void (*)(ViewSetup*);
 
 
 // ---- Enemies, items, liquids ----
-void ResetEnemyCounts();
 void ResetSpecialItemIndex();                             // the items' special-item index back to -1
 void ResetItemState();
 void CreateCyclorama();
