@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 
@@ -24,6 +25,12 @@ struct CrossingLevel
 	int level;
 	const char* terrainFile;
 };
+
+// Keeps the test names and failure lines free of the raw bytes of the struct.
+void PrintTo(const CrossingLevel& level, std::ostream* out)
+{
+	*out << "level " << level.level;
+}
 
 const CrossingLevel kLevels[] = {
 	{0, "Training.ter"}, {1, "Lawn.ter"}, {2, "Pond.ter"}, {3, "Beach.ter"}, {4, "Flight.ter"},
