@@ -5,6 +5,7 @@
 #include "Persistence/Prefs.h"
 #include "Player/Player.h"
 #include "QD3D/LevelCamera.h"
+#include "QD3D/Renderer.h"
 #include "QD3D/View.h"
 #include "Skeleton/SkeletonAnim.h"
 #include "System/Alerts.h"
@@ -16,10 +17,12 @@
 #include "System/Trace.h"
 
 #include <SDL.h>
+#include <GL/gl.h>
 
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -56,8 +59,30 @@ struct RouteState
 	char result[200] = "";
 };
 
+// The frame that expect-pixel reads (one window of the deterministic mode, rows bottom-up).
+struct PixelCapture
+{
+	bool wanted = false;    // read the next frame that is drawn
+	bool taken = false;     // a frame was read since it was last wanted
+	bool sizeOk = false;    // ... and the window had the deterministic mode's size
+	uint8_t rgba[ROUTE_SCREEN_WIDTH * ROUTE_SCREEN_HEIGHT * 4];
+};
+
+bool ReadBackBuffer(uint8_t rgba[], int width, int height)
+{
+	if (Render_GetWindowWidth() != width || Render_GetWindowHeight() != height)
+		return false;
+	glPixelStorei(GL_PACK_ALIGNMENT, 1);
+	glReadBuffer(GL_BACK);
+	glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+	return true;
+}
+
 RouteState gRoute;
 RouteScript gLoadedScript;
+PixelCapture gCapture;
+RoutePixelReader gPixelReader = ReadBackBuffer;
+void (*gShowFrame)() = nullptr;   // what presented frames before the route took over
 SeenLine gHistory[ROUTE_HISTORY_SIZE];
 uint32_t gNextSeq = 1;
 RouteEndHandler gEndHandler = nullptr;
@@ -287,6 +312,52 @@ StepResult StepExpect(const RouteCommand& c)
 	return StepResult::Busy;
 }
 
+// Shows the drawn frame, reading it first when an expect-pixel waits for one.
+void PresentFrame()
+{
+	if (gCapture.wanted)
+	{
+		gCapture.sizeOk = gPixelReader(gCapture.rgba, ROUTE_SCREEN_WIDTH, ROUTE_SCREEN_HEIGHT);
+		gCapture.taken = true;
+		gCapture.wanted = false;
+	}
+	if (gShowFrame)
+		gShowFrame();
+}
+
+StepResult StepExpectPixel(const RouteCommand& c)
+{
+	if (gRoute.elapsed == 0)
+	{
+		// A run of expect-pixel lines checks one frame; any other line before it asks for a new one.
+		const bool sameRun = gRoute.index > 0 && gRoute.script->commands[gRoute.index - 1].op == RouteOp::ExpectPixel;
+		if (!sameRun || !gCapture.taken)
+		{
+			gCapture.taken = false;
+			gCapture.wanted = true;
+		}
+	}
+	if (!gCapture.taken)
+	{
+		if (gRoute.elapsed >= c.frames)
+			EndRoute(false, "expect-pixel: no frame was drawn within %g s", double(Seconds(c.frames)));
+		return StepResult::Busy;
+	}
+	if (!gCapture.sizeOk)
+	{
+		EndRoute(false, "expect-pixel: the window is not %dx%d", ROUTE_SCREEN_WIDTH, ROUTE_SCREEN_HEIGHT);
+		return StepResult::Busy;
+	}
+	const uint8_t* pixel = gCapture.rgba + ((ROUTE_SCREEN_HEIGHT - 1 - c.pixelY) * ROUTE_SCREEN_WIDTH + c.pixelX) * 4;
+	bool near = true;
+	for (int i = 0; i < 3; i++)
+		near = near && std::abs(int(pixel[i]) - int(c.rgb[i])) <= c.tolerance;
+	if (!near)
+		EndRoute(false, "expect-pixel: (%d, %d) is %d %d %d, wanted %d %d %d within %d", c.pixelX, c.pixelY, pixel[0],
+			pixel[1], pixel[2], c.rgb[0], c.rgb[1], c.rgb[2], c.tolerance);
+	return StepResult::Done;
+}
+
 StepResult StepCommand(const RouteCommand& c, uint8_t keys[])
 {
 	const int t = gRoute.elapsed;
@@ -339,6 +410,9 @@ StepResult StepCommand(const RouteCommand& c, uint8_t keys[])
 			return StepResult::Busy;
 		}
 
+		case RouteOp::ExpectPixel:
+			return StepExpectPixel(c);
+
 		case RouteOp::End:
 			EndRoute(true, "%s", "");
 			return StepResult::Busy;
@@ -390,6 +464,12 @@ void Route_Start(const RouteScript& script, int drawEvery)
 	QD3D_SetDrawInterval(drawEvery);
 	Input_SetScriptedSource(Route_FeedKeys);
 	Trace_SetObserver(ObserveTrace);
+	gCapture.wanted = gCapture.taken = false;
+	if (gPresentFrame != PresentFrame)
+	{
+		gShowFrame = gPresentFrame;
+		gPresentFrame = PresentFrame;
+	}
 }
 
 void Route_StartFromLaunchOptions()
@@ -403,6 +483,9 @@ void Route_Stop()
 	QD3D_SetDrawInterval(1);
 	Input_SetScriptedSource(nullptr);
 	Trace_SetObserver(nullptr);
+	if (gPresentFrame == PresentFrame)
+		gPresentFrame = gShowFrame;
+	gShowFrame = nullptr;
 	gRoute = RouteState{};
 }
 
@@ -413,6 +496,11 @@ void Route_ApplyFixedPrefs()
 	gPrefs = defaults;
 	gPrefs.fullscreen = fullscreen;
 	gPrefs.antialiasing = antialiasing;
+}
+
+void Route_SetPixelReader(RoutePixelReader reader)
+{
+	gPixelReader = reader ? reader : ReadBackBuffer;
 }
 
 void Route_SetEndHandler(RouteEndHandler handler)

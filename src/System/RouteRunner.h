@@ -9,7 +9,8 @@
 //
 // Invariants: keys are all up on every poll unless the current command holds them; a command that ended
 // (or failed) never presses anything again; events are consumed in order (an expect never matches a line
-// that came before what the previous expect or level command matched).
+// that came before what the previous expect or level command matched); expect-pixel reads a frame drawn after
+// it started, and a run of consecutive expect-pixel lines reads one and the same frame.
 #pragma once
 
 #include <cstdint>
@@ -56,6 +57,12 @@ int Route_ExitCode();
 bool Route_HasEnded();
 bool Route_Succeeded();
 const char* Route_LastResult();   // the ROUTE line printed at the end ("" before)
+
+// Where expect-pixel reads the drawn frame: fills `rgba` (width x height pixels, rows bottom-up as GL reads
+// them) from the frame about to be shown; false when the window is not that size. The default reads the GL
+// back buffer; tests replace it.
+using RoutePixelReader = bool (*)(uint8_t rgba[], int width, int height);
+void Route_SetPixelReader(RoutePixelReader reader);
 
 // What happens when the route ends: by default the game's orderly quit. Tests replace it.
 using RouteEndHandler = void (*)();

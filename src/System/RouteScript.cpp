@@ -243,6 +243,28 @@ bool ParseCommand(Parser& p, RouteCommand* c)
 		c->frames = 0;
 		return n < 5 || ParseSeconds(p, t[4], "expect-player", &c->frames);
 	}
+	if (std::strcmp(verb, "expect-pixel") == 0)
+	{
+		c->op = RouteOp::ExpectPixel;
+		if (!WantTokens(p, 6, 7, "expect-pixel <x> <y> <r> <g> <b> [tolerance]"))
+			return false;
+		float value[6] = {};
+		value[5] = float(ROUTE_DEFAULT_PIXEL_TOLERANCE);
+		for (int i = 1; i < n; i++)
+		{
+			const float most = i == 1 ? float(ROUTE_SCREEN_WIDTH - 1) : i == 2 ? float(ROUTE_SCREEN_HEIGHT - 1) : 255.0f;
+			if (!ParseNumber(t[i], &value[i - 1]) || value[i - 1] != std::floor(value[i - 1]) || value[i - 1] < 0
+				|| value[i - 1] > most)
+				return p.Fail("expect-pixel: \"%s\" is not a whole number from 0 to %g", t[i], double(most));
+		}
+		c->pixelX = int(value[0]);
+		c->pixelY = int(value[1]);
+		for (int i = 0; i < 3; i++)
+			c->rgb[i] = uint8_t(value[2 + i]);
+		c->tolerance = int(value[5]);
+		c->frames = Route_SecondsToFrames(ROUTE_DEFAULT_EXPECT_TIMEOUT);
+		return true;
+	}
 	if (std::strcmp(verb, "end") == 0)
 	{
 		c->op = RouteOp::End;

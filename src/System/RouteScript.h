@@ -19,6 +19,9 @@ constexpr float ROUTE_DEFAULT_GOTO_RADIUS = 100.0f;
 constexpr float ROUTE_DEFAULT_GOTO_TIMEOUT = 30.0f;
 constexpr float ROUTE_DEFAULT_EXPECT_TIMEOUT = 10.0f;
 constexpr float ROUTE_DEFAULT_LEVEL_TIMEOUT = 60.0f;
+constexpr int ROUTE_SCREEN_WIDTH = 640;         // the window of the deterministic mode: logical screen = pixels
+constexpr int ROUTE_SCREEN_HEIGHT = 480;
+constexpr int ROUTE_DEFAULT_PIXEL_TOLERANCE = 8;
 
 enum class RouteOp : uint8_t
 {
@@ -31,6 +34,7 @@ enum class RouteOp : uint8_t
 	Expect,         // expect <event> [key=value ...] [timeout]
 	ExpectScreen,   // expect-screen <name> [timeout]
 	ExpectPlayer,   // expect-player <field> <op> <value> [timeout]
+	ExpectPixel,    // expect-pixel <x> <y> <r> <g> <b> [tolerance]
 	End,            // end
 };
 
@@ -60,6 +64,9 @@ struct RouteCommand
 	RouteField field;          // ExpectPlayer
 	RouteCompare compare;
 	float value;               // ExpectPlayer (form: 0 bug, 1 ball)
+	int pixelX, pixelY;        // ExpectPixel: window pixel, top-left origin
+	uint8_t rgb[3];            // ExpectPixel: wanted colour
+	int tolerance;             // ExpectPixel: largest difference per channel
 };
 
 struct RouteScript

@@ -9,6 +9,7 @@
 #include "Persistence/Prefs.h"
 #include "System/PendingSubsystems.h"
 #include "System/RouteRunner.h"
+#include "System/RouteScript.h"
 #include "Toolbox/ToolboxLayer.h"
 
 #include <SDL.h>
@@ -216,6 +217,8 @@ void CreateMainWindow()
 		if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0)
 			bounds = {0, 0, kLogicalWidth, kLogicalHeight};
 		auto [width, height] = ComputeInitialWindowSize(bounds.w, bounds.h);
+		if (Route_IsActive())   // a route's pictures are the same on every screen: one logical pixel per pixel
+			width = ROUTE_SCREEN_WIDTH, height = ROUTE_SCREEN_HEIGHT;
 		if (width < 1) width = 1;
 		if (height < 1) height = 1;
 

@@ -160,6 +160,59 @@ TEST_F(RouteRunner, LevelCommandSkipsTheIntroAndWaitsForTheLevelStart)
 	EXPECT_TRUE(Route_Succeeded());
 }
 
+// A synthetic frame for expect-pixel: red at window pixel (10, 20), grey elsewhere; counts its reads.
+int gFramesRead = 0;
+bool gWrongWindow = false;
+bool ReadTestFrame(uint8_t rgba[], int width, int height)
+{
+	gFramesRead++;
+	for (int i = 0; i < width * height; i++)
+	{
+		const int x = i % width, yFromTop = height - 1 - i / width;   // rows arrive bottom-up
+		const bool red = x == 10 && yFromTop == 20;
+		rgba[i * 4 + 0] = red ? 247 : 100;
+		rgba[i * 4 + 1] = red ? 0 : 100;
+		rgba[i * 4 + 2] = red ? 24 : 100;
+		rgba[i * 4 + 3] = 255;
+	}
+	return !gWrongWindow;
+}
+
+TEST_F(RouteRunner, ExpectPixelReadsTheNextDrawnFrameOncePerRunOfPixelLines)
+{
+	Route_SetPixelReader(ReadTestFrame);
+	gFramesRead = 0;
+	gWrongWindow = false;
+	Start("expect-pixel 10 20 250 3 20\nexpect-pixel 11 20 100 100 100 0\nwait 0\nexpect-pixel 10 21 247 0 24 0\nend\n");
+	Poll();
+	Poll();
+	EXPECT_EQ(gFramesRead, 0) << "no frame was drawn yet";
+	EXPECT_EQ(gEnds, 0);
+	gPresentFrame();   // the frame drawn after the poll
+	gPresentFrame();   // nothing more is wanted: not read again
+	EXPECT_EQ(gFramesRead, 1);
+	Poll();            // both pixels of the first run come from that one frame; the third waits for a new one
+	EXPECT_EQ(gEnds, 0);
+	gPresentFrame();
+	EXPECT_EQ(gFramesRead, 2);
+	Poll();
+	EXPECT_EQ(gEnds, 1);
+	EXPECT_STREQ(Route_LastResult(), "ROUTE FAIL line 4: expect-pixel: (10, 21) is 100 100 100, wanted 247 0 24 within 0");
+
+	// A window of another size fails instead of reading the wrong place; no drawn frame at all times out.
+	gWrongWindow = true;
+	Start("expect-pixel 10 20 247 0 24\nend\n");
+	Poll();
+	gPresentFrame();
+	Poll();
+	EXPECT_STREQ(Route_LastResult(), "ROUTE FAIL line 1: expect-pixel: the window is not 640x480");
+	Start("expect-pixel 10 20 247 0 24\nend\n");
+	for (int i = 0; i < 700 && !gEnds; i++)
+		Poll();
+	EXPECT_STREQ(Route_LastResult(), "ROUTE FAIL line 1: expect-pixel: no frame was drawn within 10 s");
+	Route_SetPixelReader(nullptr);
+}
+
 TEST_F(RouteRunner, AQuitBeforeTheEndIsAFailure)
 {
 	Start("wait 5\nend\n");

@@ -31,10 +31,12 @@ TEST(RouteScript, ParsesEveryCommandWithDefaultsAndComments)
 		"expect-screen bonus\n"
 		"expect-player form == ball 1\n"
 		"expect-player health <= 0.5\r\n"
+		"expect-pixel 639 479 247 0 24\n"
+		"expect-pixel 0 53 1 2 3 0\n"
 		"end\n";
 	RouteParseError error = {};
 	ASSERT_TRUE(Route_ParseText(text, &gScript, &error)) << error.line << ": " << error.reason;
-	ASSERT_EQ(gScript.numCommands, 13);
+	ASSERT_EQ(gScript.numCommands, 15);
 	const RouteCommand* c = gScript.commands;
 
 	EXPECT_EQ(c[0].op, RouteOp::Level);
@@ -66,8 +68,15 @@ TEST(RouteScript, ParsesEveryCommandWithDefaultsAndComments)
 	EXPECT_EQ(c[10].frames, 60);
 	EXPECT_EQ(c[11].compare, RouteCompare::LessOrEqual);
 	EXPECT_EQ(c[11].frames, 0);   // checked at once unless a timeout is given
-	EXPECT_EQ(c[12].op, RouteOp::End);
-	EXPECT_EQ(c[12].line, 15);
+	EXPECT_EQ(c[12].op, RouteOp::ExpectPixel);
+	EXPECT_EQ(c[12].pixelX, 639);
+	EXPECT_EQ(c[12].pixelY, 479);
+	EXPECT_EQ(c[12].rgb[0], 247);
+	EXPECT_EQ(c[12].rgb[2], 24);
+	EXPECT_EQ(c[12].tolerance, ROUTE_DEFAULT_PIXEL_TOLERANCE);
+	EXPECT_EQ(c[13].tolerance, 0);
+	EXPECT_EQ(c[14].op, RouteOp::End);
+	EXPECT_EQ(c[14].line, 17);
 }
 
 struct BadScript
@@ -104,6 +113,12 @@ TEST(RouteScript, RefusesBrokenLinesWithTheirLineNumber)
 		{"expect-player form == egg\n", 1, "\"bug\" or \"ball\""},
 		{"expect-player lives == many\n", 1, "not a number"},
 		{"end now\n", 1, "usage: end"},
+		{"expect-pixel 1 2 3 4\n", 1, "usage: expect-pixel"},
+		{"expect-pixel 640 0 0 0 0\n", 1, "\"640\" is not a whole number from 0 to 639"},
+		{"expect-pixel 0 480 0 0 0\n", 1, "from 0 to 479"},
+		{"expect-pixel 0 0 256 0 0\n", 1, "from 0 to 255"},
+		{"expect-pixel 0 0 0 -1 0\n", 1, "whole number"},
+		{"expect-pixel 0 0 0 0 0.5\n", 1, "whole number"},
 	};
 	for (const BadScript& bad : cases)
 	{

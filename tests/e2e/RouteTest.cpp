@@ -105,6 +105,29 @@ TEST_F(Routes, Level0MovesDieRespawnAndCompleteTheSameWayEveryRun)
 		ASSERT_EQ(again[i], lines[i]) << "the runs part at line " << i;
 }
 
+// The level-0 life route checks the HUD's pixels after a known hit and after each death, the ball's running
+// time at 10 s and its end at 25 s, and plays the three lives away; the lose screen ends it.
+TEST_F(Routes, Level0HudBallTimeAndTheLastLifeIntoTheLoseScreen)
+{
+	const std::string why = LevelRunSkipReason("Training.ter");
+	if (!why.empty())
+		GTEST_SKIP() << why;
+
+	const GameResult result = Play(RoutePath("level0-life.route"), "4");
+	ASSERT_EQ(result.exitCode, 0) << Tail(result.out) << result.err;
+	EXPECT_NE(Find(result.out, "ROUTE ok\n"), std::string::npos);
+	EXPECT_EQ(Find(result.out, "ALERT"), std::string::npos) << Tail(result.out);
+
+	size_t at = 0;
+	for (const char* line : {"EVENT death lives=3\n", "EVENT respawn ", "EVENT death lives=2\n", "EVENT respawn ",
+			 "EVENT death lives=1\n", "EVENT lose\n", " lose\n"})
+	{
+		at = Find(result.out, line, at);
+		ASSERT_NE(at, std::string::npos) << "missing in order: " << line << Tail(result.out);
+	}
+	EXPECT_EQ(Find(result.out, "EVENT respawn ", at), std::string::npos) << "no respawn after the last life";
+}
+
 TEST_F(Routes, ABrokenLineFailsBeforeTheGameStarts)
 {
 	const GameResult result = Play(WriteRoute("level 0\nwait 1\njump high\nend\n"), "1", 30s);
