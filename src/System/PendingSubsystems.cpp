@@ -25,11 +25,6 @@
 
 // ---- Enemies, items, liquids, particles ----
 void ResetEnemyCounts() {}
-void ResetSpecialItemIndex() {}
-void ResetItemState() {}
-void CreateCyclorama() {}
-void SubmitCyclorama() {}
-void ForgetCycloramaObject() {}
 void ForgetSpecialObjectPointers() { gPlayerNode = nullptr; }
 void UpdateHoneyTubeTextureAnimation() {}
 void UpdateRootSwingPhases() {}
