@@ -28,6 +28,7 @@ protected:
 		LoadASkeleton(SKELETON_TYPE_BUDDY);
 		LoadSoundBank(SOUND_BANK_LAWN);
 		LoadSoundBank(SOUND_BANK_NIGHT);
+		gNumObjectsInGroupList[0] = 32;   // the night doors and keys reach type 22
 		gNumObjectsInGroupList[3] = 16;
 		gItemActiveArea = {0, 3200, 0, 3200};
 		gDistanceFadeStatusBits = 0;
