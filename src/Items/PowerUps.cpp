@@ -209,8 +209,12 @@ bool DoTrig_Powerup(ObjNode* theNode, ObjNode*, uint32_t)
 	if (contents < 0 || contents >= NUM_POWERUP_CONTENTS || contents == POWERUP_BUDDY || contents == POWERUP_CRITTER)
 		ShowFatalAlert("DoTrig_Powerup: powerup type not implemented yet");
 	ApplyPowerup(contents, theNode->IntVars[kVarKey]);
-	Trace_Printf(kTrace_Events, "EVENT pickup kind=%s key=%d x=%.0f z=%.0f", kPowerupKinds[contents].name,
-		contents == POWERUP_KEY ? int(theNode->IntVars[kVarKey]) : -1, theNode->Position.x, theNode->Position.z);
+	if (contents == POWERUP_KEY)
+		Trace_Printf(kTrace_Events, "EVENT pickup kind=key key=%d x=%.0f z=%.0f", int(theNode->IntVars[kVarKey]),
+			theNode->Position.x, theNode->Position.z);
+	else
+		Trace_Printf(kTrace_Events, "EVENT pickup kind=%s x=%.0f z=%.0f", kPowerupKinds[contents].name,
+			theNode->Position.x, theNode->Position.z);
 
 	PlayEffect3D(EFFECT_GETPOW, &theNode->Position);
 	theNode->StatusBits |= STATUS_BIT_ADDITIVE | STATUS_BIT_NOZWRITE;
