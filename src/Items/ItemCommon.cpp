@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "Enemies/Enemies.h"
 #include "Objects/Collision.h"
 #include "Objects/ObjectNodes.h"
 #include "Player/PlayerMove.h"
@@ -16,9 +17,6 @@ uint8_t gValveOpened[MAX_VALVES];
 float gRootSwingPhase[NUM_ROOT_SWING_PHASES];
 int16_t gCheckpointReached = -1;
 int32_t gSpecialItemIndex = -1;
-
-CritterMaker gMakeCritter = nullptr;
-void (*gKickCritter)(ObjNode* critter) = nullptr;
 
 namespace {
 
@@ -33,16 +31,16 @@ struct KickedItem
 	void (*kicked)(ObjNode* item);
 };
 
-void KickCritterIfKnown(ObjNode* critter)
+// A kicked critter dies at once (the enemies' kill routine).
+void KickCritter(ObjNode* critter)
 {
-	if (gKickCritter)
-		gKickCritter(critter);
+	KillCritter(critter);
 }
 
 constexpr KickedItem kKickedItems[] = {
 	{2, 2, KickPowerupContainer},
 	{2, 9, KickLadyBugCage},
-	{3, 8, KickCritterIfKnown},
+	{3, 8, KickCritter},
 };
 
 }  // namespace

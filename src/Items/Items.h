@@ -101,13 +101,6 @@ void KickPowerupContainer(ObjNode* container);
 // A kicked cage frees its lady bug like a fast ball.
 void KickLadyBugCage(ObjNode* cage);
 
-// The critter a container with contents 10 releases, made at the point; it is the enemies' creature,
-// so its maker is theirs. Null while no maker is installed: the container then releases nothing.
-using CritterMaker = ObjNode* (*)(float x, float y, float z);
-extern CritterMaker gMakeCritter;
-// What a kick does to the critter (the enemies' routine); null: the kick does nothing to it.
-extern void (*gKickCritter)(ObjNode* critter);
-
 // The player's kick reached a kickable model item: dispatched by model to its kicked routine.
 void KickItem(ObjNode* item);
 

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "Audio/Sound.h"
+#include "Enemies/Enemies.h"
 #include "Items/Particles.h"
 #include "Objects/Collision.h"
 #include "Objects/ObjectNodes.h"
@@ -179,8 +180,7 @@ void MakePowerup(ObjNode* container)
 		contents = POWERUP_COLLECTIBLE_A;   // the player has a buddy: what it holds is stored as counter A
 	}
 	if (contents == POWERUP_CRITTER) {
-		if (gMakeCritter)
-			gMakeCritter(p.x, p.y, p.z);
+		MakeCritter(&p);
 		return;
 	}
 

@@ -2,6 +2,7 @@
 #include "Player/Buddy.h"
 
 #include "Audio/Sound.h"
+#include "Enemies/Enemies.h"
 #include "Items/Particles.h"
 #include "Input/Input.h"
 #include "Objects/Collision.h"
@@ -20,7 +21,7 @@
 #include <algorithm>
 #include <cmath>
 
-BuddyDamageEnemyRoutine gBuddyDamageEnemy = Buddy_LowerEnemyHealth;
+BuddyDamageEnemyRoutine gBuddyDamageEnemy = DamageEnemy;
 
 namespace {
 
@@ -38,7 +39,6 @@ constexpr float kAboveFloor = 50;
 constexpr float kFollowTurnRate = 3;
 constexpr float kAttackTurnRate = 4;
 constexpr float kAttackClimbAccel = 400;
-constexpr float kNoEnemyDistance = 10000000;
 
 void MoveMyBuddy(ObjNode* buddy);
 
@@ -130,7 +130,7 @@ bool AttackEnemy(ObjNode* buddy)
 	Vector3D& v = gCurrentVelocity;
 
 	float distance;
-	ObjNode* enemy = Buddy_NearestEnemy(pos.x, pos.z, &distance);
+	ObjNode* enemy = NearestEnemy(pos.x, pos.z, &distance);
 	if (enemy)
 	{
 		TurnObjectTowardPoint(buddy, &pos, enemy->Position.x, enemy->Position.z, kAttackTurnRate, false);
@@ -206,32 +206,6 @@ void MoveMyBuddy(ObjNode* buddy)
 }
 
 }  // namespace
-
-bool Buddy_LowerEnemyHealth(ObjNode* enemy, float damage)
-{
-	enemy->Health -= damage;
-	return enemy->Health <= 0.0f;
-}
-
-ObjNode* Buddy_NearestEnemy(float x, float z, float* outDistance)
-{
-	ObjNode* best = nullptr;
-	float bestDistance = kNoEnemyDistance;
-	for (ObjNode* node = gFirstNodePtr; node && node->SortKey < SLOT_OF_DUMB; node = node->Next)
-	{
-		if (node->CollisionType == OBJNODE_DELETED_MARKER || !(node->CollisionType & COLLTYPE_ENEMY))
-			continue;
-		const float d = QuickDistance2D(x, z, node->Position.x, node->Position.z);
-		if (d < bestDistance)
-		{
-			bestDistance = d;
-			best = node;
-		}
-	}
-	if (outDistance)
-		*outDistance = bestDistance;
-	return best;
-}
 
 ObjNode* CreateMyBuddy(float x, float z)
 {

@@ -27,12 +27,7 @@ enum
 // Makes the buddy at (x, floor + 30, z) and makes it the player's.
 ObjNode* CreateMyBuddy(float x, float z);
 
-// How a launched buddy's hit damages the enemy; returns true when that killed it. The enemies set this
-// to their own damage routine; until then it lowers the enemy's Health.
+// How a launched buddy's hit damages the enemy (the enemies' DamageEnemy); returns true when that
+// killed it. Tests may watch the hits through it.
 using BuddyDamageEnemyRoutine = bool (*)(ObjNode* enemy, float damage);
 extern BuddyDamageEnemyRoutine gBuddyDamageEnemy;
-bool Buddy_LowerEnemyHealth(ObjNode* enemy, float damage);
-
-// The enemy nearest to (x, z) in the game's approximate metric, over the objects before the first with
-// sort key 3000; null when none (distance 10000000).
-ObjNode* Buddy_NearestEnemy(float x, float z, float* outDistance);

@@ -2,6 +2,7 @@
 #include "System/GameFlow.h"
 
 #include "Audio/Sound.h"
+#include "Enemies/Enemies.h"
 #include "System/Alerts.h"
 #include "Persistence/Prefs.h"
 #include "Persistence/UserFiles.h"

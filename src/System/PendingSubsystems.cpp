@@ -24,7 +24,6 @@
 
 
 // ---- Enemies, items, liquids, particles ----
-void ResetEnemyCounts() {}
 void ForgetSpecialObjectPointers() { gPlayerNode = nullptr; }
 void UpdateHoneyTubeTextureAnimation() {}
 void UpdateRootSwingPhases() {}

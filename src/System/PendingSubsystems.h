@@ -21,7 +21,6 @@ using ViewDrawRoutine = void (*)(ViewSetup*);
 
 
 // ---- Enemies, items, liquids ----
-void ResetEnemyCounts();
 void ForgetSpecialObjectPointers();                       // player, boss and event objects
 void UpdateHoneyTubeTextureAnimation();
 void UpdateRootSwingPhases();

@@ -1,6 +1,7 @@
 // The map item dispatch table: item type → the routine that makes its object.
 #include "Terrain/ItemDispatch.h"
 
+#include "Enemies/Enemies.h"
 #include "Items/Items.h"
 #include "Items/Scenery.h"
 
@@ -26,7 +27,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	AddGrass,                // 6
 	AddLawnScenery2,         // 7
 	nullptr,                 // 8  nothing
-	DeclineUnwrittenItem,    // 9  AddAnt
+	AddAnt,                  // 9
 	AddLawnScenery5,         // 10
 	AddLawnScenery3,         // 11
 	AddLawnScenery4,         // 12

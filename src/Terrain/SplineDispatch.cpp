@@ -3,6 +3,8 @@
 // routine that will take its place.
 #include "Terrain/Splines.h"
 
+#include "Enemies/Enemies.h"
+
 SplineItemAddRoutine gSplineItemAddRoutines[NUM_SPLINE_ITEM_TYPES] = {
 	nullptr,   // 0
 	nullptr,   // 1
@@ -13,7 +15,7 @@ SplineItemAddRoutine gSplineItemAddRoutines[NUM_SPLINE_ITEM_TYPES] = {
 	nullptr,   // 6
 	nullptr,   // 7
 	nullptr,   // 8  PrimeSlugOnSpline
-	nullptr,   // 9  PrimeAntOnSpline
+	PrimeAntOnSpline,   // 9
 	nullptr,   // 10
 	nullptr,   // 11
 	nullptr,   // 12

@@ -3,6 +3,7 @@
 // without a buddy, regeneration, and the picked-up power-up rising away.
 #include "Items/ItemTestKit.h"
 
+#include "Enemies/Enemies.h"
 #include "QD3D/FatalAlertExpect.h"
 
 namespace {
@@ -160,20 +161,20 @@ TEST_F(Containers, TheBuddyContentMakesTheBuddyOrIsStoredAsCounterAWhenOneExists
 	EXPECT_EQ(gLevelCounters.collectibleA, 1);
 }
 
-TEST_F(Containers, TheCritterContentCallsTheCrittersMakerAtTheContainer)
+TEST_F(Containers, TheCritterContentReleasesTheCritterWhichAKickKills)
 {
-	static int made;
-	static Point3D where;
-	made = 0;
-	gMakeCritter = [](float x, float y, float z) -> ObjNode* {
-		made++;
-		where = {x, y, z};
-		return nullptr;
-	};
 	EXPECT_FALSE(BreakOpen(POWERUP_CRITTER));
-	EXPECT_EQ(made, 1);
-	EXPECT_FLOAT_EQ(where.x, kX);
-	EXPECT_FLOAT_EQ(where.z, kZ);
+	ObjNode* critter = nullptr;
+	for (ObjNode* n = gFirstNodePtr; n; n = n->Next)
+		if (n->ModelGroup == 3 && n->ModelType == 8 && IsLive(n))
+			critter = n;
+	ASSERT_TRUE(critter);
+	EXPECT_FLOAT_EQ(critter->Position.x, kX);
+	EXPECT_FLOAT_EQ(critter->Position.z, kZ);
+	EXPECT_EQ(critter->Variant, ENEMY_KIND_CRITTER);
+
+	KickItem(critter);
+	EXPECT_FALSE(IsLive(critter));
 }
 
 TEST_F(Containers, AKickBreaksItAndARegeneratingOneGivesItsItemBack)

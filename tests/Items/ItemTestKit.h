@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "Enemies/Enemies.h"
 #include "Items/Items.h"
 #include "Items/Triggers.h"
 #include "Player/Buddy.h"
@@ -35,6 +36,7 @@ protected:
 		gBuddyNode = nullptr;
 		gLevelCompleted = false;
 		InitLevelCounters();
+		ResetEnemyCounts();
 		ResetItemState();
 	}
 
@@ -45,8 +47,6 @@ protected:
 		gNumObjectsInGroupList[3] = 0;
 		gItemActiveArea = {};
 		gObjectSystemHooks = mSavedHooks;
-		gMakeCritter = nullptr;
-		gKickCritter = nullptr;
 		gLevelCompleted = false;
 		gLevelKind = LEVEL_KIND_LAWN;
 		PlayerMoveTest::TearDown();

@@ -3,6 +3,7 @@
 // and the burst.
 #include "Player/PlayerTestKit.h"
 
+#include "Enemies/Enemies.h"
 #include "Objects/Collision.h"
 #include "Objects/Pool.h"
 #include "Terrain/SuperTiles.h"
@@ -72,7 +73,7 @@ TEST_F(Buddy, LaunchedItFliesAtTheNearestEnemyHitsItAndBursts)
 	ObjNode* far = MakeStandInEnemy({1600, 0, 3600});
 	ObjNode* nearEnemy = MakeStandInEnemy({2600, 0, 1600});
 	float distance = 0;
-	EXPECT_EQ(Buddy_NearestEnemy(1600, 1600, &distance), nearEnemy);
+	EXPECT_EQ(NearestEnemy(1600, 1600, &distance), nearEnemy);
 	EXPECT_NEAR(distance, 1000, 1);
 
 	gItemActiveArea = {0, 3200, 0, 3200};      // the whole map; 500 beyond it the buddy would vanish
@@ -93,7 +94,7 @@ TEST_F(Buddy, LaunchedItFliesAtTheNearestEnemyHitsItAndBursts)
 	static ObjNode* sHit = nullptr;
 	gBuddyDamageEnemy = [](ObjNode* enemy, float damage) {
 		sHit = enemy;
-		return Buddy_LowerEnemyHealth(enemy, damage);
+		return DamageEnemy(enemy, damage);
 	};
 	int frames = 0;
 	while (buddy->CollisionType != OBJNODE_DELETED_MARKER && frames < 120)
@@ -101,7 +102,7 @@ TEST_F(Buddy, LaunchedItFliesAtTheNearestEnemyHitsItAndBursts)
 		Frames(1);
 		frames++;
 	}
-	gBuddyDamageEnemy = Buddy_LowerEnemyHealth;
+	gBuddyDamageEnemy = DamageEnemy;
 	EXPECT_LT(frames, 120);
 	EXPECT_EQ(sHit, nearEnemy);
 	EXPECT_NEAR(nearEnemy->Health, 1 - 1.1f, 1e-5);
