@@ -135,6 +135,40 @@ TEST_F(Containers, APickedUpPowerupRisesFadesAndIsGoneAfterTwoSeconds)
 	EXPECT_FALSE(IsLive(powerup));
 }
 
+TEST_F(Containers, LyingPowerupsSpinTheBallTimeOneSparklesAndOnlySomeLeaveWithTheArea)
+{
+	// One power-up of each kind made from a container standing at (kX, kZ).
+	TerrainItemEntry item = Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, 0, 1);
+	ObjNode* container = Add(AddPowerupContainer, item);
+	ObjNode* powerups[NUM_POWERUP_CONTENTS] = {};
+	for (int c = 0; c < NUM_POWERUP_CONTENTS; c++) {
+		if (c == POWERUP_BUDDY || c == POWERUP_CRITTER)
+			continue;
+		container->IntVars[0] = c;
+		MakePowerup(container);
+		for (ObjNode* n = gFirstNodePtr; n; n = n->Next)
+			if (n->Variant == TRIGGER_KIND_POWERUP && n->IntVars[0] == c)
+				powerups[c] = n;
+		ASSERT_TRUE(powerups[c]) << c;
+	}
+	DeleteObject(container);
+
+	for (int i = 0; i < 6; i++)
+		Frame();
+	EXPECT_NEAR(powerups[POWERUP_MONEY]->Rotation.y, 4.0f * 6 / 30, 1e-4);
+	EXPECT_TRUE(IsParticleGroupValid(powerups[POWERUP_BALLTIME]->ParticleGroup));
+	EXPECT_FALSE(IsParticleGroupValid(powerups[POWERUP_HEALTH]->ParticleGroup));
+
+	// The area moves away beyond the 500 margin: ball time, health, life, counter A and the shield go; keys,
+	// money and counters B and C stay.
+	gItemActiveArea = {kX + 1000, kX + 3000, kZ + 1000, kZ + 3000};
+	Frame();
+	for (int c : {POWERUP_BALLTIME, POWERUP_HEALTH, POWERUP_LIFE, POWERUP_COLLECTIBLE_A, POWERUP_SHIELD})
+		EXPECT_FALSE(IsLive(powerups[c])) << c;
+	for (int c : {POWERUP_KEY, POWERUP_MONEY, POWERUP_COLLECTIBLE_B, POWERUP_COLLECTIBLE_C})
+		EXPECT_TRUE(IsLive(powerups[c])) << c;
+}
+
 TEST_F(Containers, TheBuddyContentMakesTheBuddyOrIsStoredAsCounterAWhenOneExists)
 {
 	// No buddy yet: the buddy appears and there is no power-up.
