@@ -2,18 +2,20 @@
 // its slot.
 #include "Items/Triggers.h"
 
+#include "Items/Items.h"
+
 TriggerRoutine gTriggerTable[NUM_TRIGGER_KINDS] = {
-	nullptr,   // 0  power-up container
+	DoTrig_PowerupContainer, // 0  power-up container
 	nullptr,   // 1  rideable water bug
 	nullptr,   // 2  rideable dragonfly
 	nullptr,   // 3  falling honeycomb platform
 	nullptr,   // 4  detonator plunger
-	nullptr,   // 5  checkpoint flag
-	nullptr,   // 6  lawn door
+	DoTrig_Checkpoint,       // 5  checkpoint flag
+	DoTrig_LawnDoor,         // 6  lawn door
 	nullptr,   // 7  spider's web ball
-	nullptr,   // 8  level exit
-	nullptr,   // 9  power-up
+	DoTrig_LevelExit,        // 8  level exit
+	DoTrig_Powerup,          // 9  power-up
 	nullptr,   // 10 water valve
 	nullptr,   // 11 king water pipe
-	nullptr,   // 12 lady bug cage
+	DoTrig_LadyBugCage,      // 12 lady bug cage
 };

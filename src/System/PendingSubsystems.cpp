@@ -24,11 +24,6 @@
 
 
 // ---- Enemies, items, liquids, particles ----
-void ResetSpecialItemIndex() {}
-void ResetItemState() {}
-void CreateCyclorama() {}
-void SubmitCyclorama() {}
-void ForgetCycloramaObject() {}
 void ForgetSpecialObjectPointers() { gPlayerNode = nullptr; }
 void UpdateHoneyTubeTextureAnimation() {}
 void UpdateRootSwingPhases() {}

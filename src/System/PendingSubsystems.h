@@ -21,11 +21,6 @@ using ViewDrawRoutine = void (*)(ViewSetup*);
 
 
 // ---- Enemies, items, liquids ----
-void ResetSpecialItemIndex();                             // the items' special-item index back to -1
-void ResetItemState();
-void CreateCyclorama();
-void SubmitCyclorama();                                   // from DrawTerrain, before everything else
-void ForgetCycloramaObject();
 void ForgetSpecialObjectPointers();                       // player, boss and event objects
 void UpdateHoneyTubeTextureAnimation();
 void UpdateRootSwingPhases();

@@ -2,6 +2,7 @@
 #include "Terrain/ItemDispatch.h"
 
 #include "Enemies/Enemies.h"
+#include "Items/Items.h"
 #include "Items/Scenery.h"
 
 bool DeclineUnwrittenItem(TerrainItemEntry*, int, int)
@@ -18,8 +19,8 @@ bool MarkItemPresent(TerrainItemEntry*, int, int)
 // take their place.
 TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	nullptr,                 // 0  start coordinate: no object
-	DeclineUnwrittenItem,    // 1  AddLadyBugBonus
-	DeclineUnwrittenItem,    // 2  AddPowerupContainer
+	AddLadyBugBonus,         // 1
+	AddPowerupContainer,     // 2
 	DeclineUnwrittenItem,    // 3  AddBoxerFly
 	AddRock,                 // 4
 	AddClover,               // 5
@@ -49,14 +50,14 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	DeclineUnwrittenItem,    // 29 AddDetonator
 	DeclineUnwrittenItem,    // 30 AddHiveDoor
 	DeclineUnwrittenItem,    // 31 AddMosquito
-	DeclineUnwrittenItem,    // 32 AddCheckpoint
-	DeclineUnwrittenItem,    // 33 AddLawnDoor
+	AddCheckpoint,           // 32
+	AddLawnDoor,             // 33
 	AddDock,                 // 34
 	nullptr,                 // 35 nothing
 	DeclineUnwrittenItem,    // 36 AddSpider
 	nullptr,                 // 37 nothing
 	DeclineUnwrittenItem,    // 38 AddFireFly
-	DeclineUnwrittenItem,    // 39 AddLevelExit
+	AddLevelExit,            // 39
 	DeclineUnwrittenItem,    // 40 AddRootSwing
 	AddThorn,                // 41
 	nullptr,                 // 42 firefly drop point: no object

@@ -10,6 +10,7 @@
 #include "System/Alerts.h"
 #include "System/DebugOverlay.h"
 #include "System/GameFlow.h"
+#include "Items/Items.h"
 #include "Items/Particles.h"
 #include "System/PendingSubsystems.h"
 #include "Terrain/Fences.h"
