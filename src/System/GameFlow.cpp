@@ -20,6 +20,7 @@
 #include "Screens/WinLose.h"
 #include "Skeleton/SkeletonFile.h"
 #include "QD3D/LevelCamera.h"
+#include "Items/Liquids.h"
 #include "Items/Particles.h"
 #include "Player/Player.h"
 #include "System/PendingSubsystems.h"

@@ -4,6 +4,7 @@
 
 #include "Audio/Sound.h"
 #include "Input/Input.h"
+#include "Items/Liquids.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "QD3D/TextMesh.h"
@@ -26,12 +27,10 @@
 // ---- Enemies, items, liquids, particles ----
 void ResetEnemyCounts() {}
 void ResetSpecialItemIndex() {}
-void ResetItemState() {}
+void ResetItemState() { InitLiquids(); }
 void CreateCyclorama() {}
 void SubmitCyclorama() {}
 void ForgetCycloramaObject() {}
 void ForgetSpecialObjectPointers() { gPlayerNode = nullptr; }
 void UpdateHoneyTubeTextureAnimation() {}
 void UpdateRootSwingPhases() {}
-void UpdateLiquidAnimation() {}
-void DisposeLiquids() {}

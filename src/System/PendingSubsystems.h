@@ -30,5 +30,3 @@ void ForgetCycloramaObject();
 void ForgetSpecialObjectPointers();                       // player, boss and event objects
 void UpdateHoneyTubeTextureAnimation();
 void UpdateRootSwingPhases();
-void UpdateLiquidAnimation();
-void DisposeLiquids();

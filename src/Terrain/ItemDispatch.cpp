@@ -1,6 +1,7 @@
 // The map item dispatch table: item type → the routine that makes its object.
 #include "Terrain/ItemDispatch.h"
 
+#include "Items/Liquids.h"
 #include "Items/Scenery.h"
 
 bool DeclineUnwrittenItem(TerrainItemEntry*, int, int)
@@ -30,7 +31,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	AddLawnScenery3,         // 11
 	AddLawnScenery4,         // 12
 	AddGlobalScenery4,       // 13
-	DeclineUnwrittenItem,    // 14 AddWaterPatch
+	AddWaterPatch,           // 14
 	DeclineUnwrittenItem,    // 15 AddWingedFireAnt
 	DeclineUnwrittenItem,    // 16 AddWaterBug
 	AddTree,                 // 17
@@ -43,7 +44,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	AddReed,                 // 24
 	DeclineUnwrittenItem,    // 25 AddPondFish
 	DeclineUnwrittenItem,    // 26 AddHoneycombPlatform
-	DeclineUnwrittenItem,    // 27 AddLiquidPatch, liquid kind 1
+	AddLiquidPatchKind1,     // 27 AddLiquidPatch, liquid kind 1
 	DeclineUnwrittenItem,    // 28 AddFirecracker
 	DeclineUnwrittenItem,    // 29 AddDetonator
 	DeclineUnwrittenItem,    // 30 AddHiveDoor
@@ -71,8 +72,8 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	DeclineUnwrittenItem,    // 52 AddRollingBoulder
 	DeclineUnwrittenItem,    // 53 AddRoach
 	DeclineUnwrittenItem,    // 54 AddSkippy
-	DeclineUnwrittenItem,    // 55 AddLiquidPatch, liquid kind 2
-	DeclineUnwrittenItem,    // 56 AddLiquidPatch, liquid kind 3
+	AddLiquidPatchKind2,     // 55 AddLiquidPatch, liquid kind 2
+	AddLiquidPatchKind3,     // 56 AddLiquidPatch, liquid kind 3
 	DeclineUnwrittenItem,    // 57 AddVerticalLeakyPipe
 	DeclineUnwrittenItem,    // 58 AddHorizontalLeakyPipe
 	DeclineUnwrittenItem,    // 59 AddAntKing
