@@ -130,15 +130,18 @@ ObjNode* MakePatchObject(TerrainItemEntry* itemPtr, const Point3D& where, int wi
 	def.Rot = 0;
 	def.Scale = 1;
 	const float cullSphere[4] = {0, 0, 0, float(width + depth) / 2.0f * kTileSize};
+	const int meshID = AllocLiquidMesh();
 	ObjNode* node = MakeNewDrawHookObject(&def, cullSphere, drawFunc);
-	if (!node)
+	if (!node) {
+		gFreeLiquidMeshIDs[--gNumActiveLiquidMeshes] = meshID;
 		return nullptr;
+	}
 
 	node->MapItem = itemPtr;
 	node->Variant = kind;
 	node->IntVars[LIQUID_VAR_WIDTH] = width;
 	node->IntVars[LIQUID_VAR_DEPTH] = depth;
-	node->PatchMeshID = AllocLiquidMesh();
+	node->PatchMeshID = meshID;
 
 	node->CollisionType = collisionType;
 	node->CollisionSides = SIDE_TOUCH;
