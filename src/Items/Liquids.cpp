@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Items/Triggers.h"
 #include "Objects/Collision.h"
 #include "Objects/ObjectNodes.h"
 #include "QD3D/Renderer.h"
@@ -17,6 +16,7 @@
 #include "QD3D/View.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
+#include "System/PendingSubsystems.h"
 #include "Terrain/Terrain.h"
 #include "Terrain/TerrainItems.h"
 #include "Terrain/TerrainQueries.h"

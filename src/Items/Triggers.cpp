@@ -17,5 +17,3 @@ TriggerRoutine gTriggerTable[NUM_TRIGGER_KINDS] = {
 	nullptr,   // 11 king water pipe
 	nullptr,   // 12 lady bug cage
 };
-
-uint8_t gValveOpened[MAX_VALVES] = {};

@@ -19,7 +19,3 @@ using TriggerRoutine = bool (*)(ObjNode* trigger, ObjNode* mover, uint32_t sideB
 constexpr int NUM_TRIGGER_KINDS = 13;
 
 extern TriggerRoutine gTriggerTable[NUM_TRIGGER_KINDS];
-
-// Valve number → the valve has been opened on this level (water valves; rising water reads it).
-constexpr int MAX_VALVES = 255;
-extern uint8_t gValveOpened[MAX_VALVES];

@@ -27,6 +27,7 @@
 // ---- Enemies, items, liquids, particles ----
 void ResetEnemyCounts() {}
 void ResetSpecialItemIndex() {}
+uint8_t gValveOpened[255] = {};
 void ResetItemState() { InitLiquids(); }
 void CreateCyclorama() {}
 void SubmitCyclorama() {}

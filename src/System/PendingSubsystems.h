@@ -24,6 +24,7 @@ using ViewDrawRoutine = void (*)(ViewSetup*);
 void ResetEnemyCounts();
 void ResetSpecialItemIndex();                             // the items' special-item index back to -1
 void ResetItemState();
+extern uint8_t gValveOpened[];                            // valve number → opened (255 valves)
 void CreateCyclorama();
 void SubmitCyclorama();                                   // from DrawTerrain, before everything else
 void ForgetCycloramaObject();

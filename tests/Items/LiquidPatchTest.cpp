@@ -5,10 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
-#include "Items/Triggers.h"
+#include "System/PendingSubsystems.h"
 #include "Objects/Collision.h"
 #include "Objects/ObjectNodes.h"
 #include "QD3D/FatalAlertExpect.h"
@@ -55,8 +56,7 @@ protected:
 		gFrameStep = kDt;
 		gFrameRate = 1 / kDt;
 		gItemActiveArea = {-1000, 100000, -1000, 100000};
-		for (uint8_t& v : gValveOpened)
-			v = 0;
+		std::fill_n(gValveOpened, 255, 0);
 		UseLevelKind(LEVEL_KIND_LAWN);
 	}
 
@@ -69,8 +69,7 @@ protected:
 		if (savedPresent)
 			gPresentFrame = savedPresent;
 		gLevelKind = LEVEL_KIND_LAWN;
-		for (uint8_t& v : gValveOpened)
-			v = 0;
+		std::fill_n(gValveOpened, 255, 0);
 	}
 
 	void UseLevelKind(int kind)
