@@ -53,10 +53,11 @@ constexpr float kNoPlayerHeight = 350.0f;
 
 int gCameraTraceFrame = 0;
 
-// What the camera chases: the player, or the level's start point on the floor while there is no player.
+// What the camera chases: the player, or the level's start point on the floor while there is no player or
+// while the test drive moves the subject.
 bool GetCameraSubject(Point3D* where, float* boxBottom, float* heading)
 {
-	if (gPlayerNode) {
+	if (gPlayerNode && !TestDrive_IsOn()) {
 		*where = gPlayerPosition;
 		*boxBottom = gPlayerNode->BoxBottom;
 		*heading = gPlayerNode->Rotation.y;
@@ -129,7 +130,7 @@ void StartLevelCamera()
 	if (!gGameView || !GetCameraSubject(&p, &boxBottom, &heading))
 		return;
 
-	if (gPlayerNode) {
+	if (gPlayerNode && !TestDrive_IsOn()) {
 		const Point3D from = {p.x + kStartBackOffset * std::sin(heading), p.y + kStartHeight,
 			p.z + kStartBackOffset * std::cos(heading)};
 		const Point3D to = {p.x, p.y + kStartLookHeight, p.z};

@@ -1,6 +1,7 @@
-// Test aid for scripted runs: VERDIL_TEST_DRIVE="<vx>,<vz>[,<seconds>]" moves what the level camera follows
-// while there is no player at a fixed speed (world units per second of game time), turning back every
-// <seconds> when that is given. Inert unless the variable is set: the offset then stays (0, 0).
+// Test aid for scripted runs: VERDIL_TEST_DRIVE="<vx>,<vz>[,<seconds>]" makes the level camera follow the
+// level's start point instead of the player, and moves that point at a fixed speed (world units per second
+// of game time), turning back every <seconds> when that is given. Inert unless the variable is set: the
+// offset then stays (0, 0).
 #pragma once
 
 #include "QD3D/QD3DMath.h"
