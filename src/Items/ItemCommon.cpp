@@ -2,6 +2,7 @@
 // routine shares (model and event objects, turned box lists, random spreads).
 #include "Items/ItemCommon.h"
 #include "Items/Items.h"
+#include "Items/Liquids.h"
 
 #include <cstring>
 
@@ -57,6 +58,7 @@ void ResetItemState()
 	for (int i = 0; i < NUM_ROOT_SWING_PHASES; i++)
 		gRootSwingPhase[i] = kRootSwingStartPhases[i];
 	gCheckpointReached = -1;
+	InitLiquids();
 
 	// The rideables' and the bat's pointers are the player movement's level state, reset with the player.
 	gPlayerMoveHooks.itemKicked = KickItem;

@@ -4,6 +4,7 @@
 
 #include "Audio/Sound.h"
 #include "Input/Input.h"
+#include "Items/Liquids.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "QD3D/TextMesh.h"
@@ -27,5 +28,3 @@
 void ForgetSpecialObjectPointers() { gPlayerNode = nullptr; }
 void UpdateHoneyTubeTextureAnimation() {}
 void UpdateRootSwingPhases() {}
-void UpdateLiquidAnimation() {}
-void DisposeLiquids() {}

@@ -24,5 +24,3 @@ using ViewDrawRoutine = void (*)(ViewSetup*);
 void ForgetSpecialObjectPointers();                       // player, boss and event objects
 void UpdateHoneyTubeTextureAnimation();
 void UpdateRootSwingPhases();
-void UpdateLiquidAnimation();
-void DisposeLiquids();

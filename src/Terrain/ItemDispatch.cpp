@@ -3,6 +3,7 @@
 
 #include "Enemies/Enemies.h"
 #include "Items/Items.h"
+#include "Items/Liquids.h"
 #include "Items/Scenery.h"
 
 bool DeclineUnwrittenItem(TerrainItemEntry*, int, int)
@@ -32,7 +33,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	AddLawnScenery3,         // 11
 	AddLawnScenery4,         // 12
 	AddGlobalScenery4,       // 13
-	DeclineUnwrittenItem,    // 14 AddWaterPatch
+	AddWaterPatch,           // 14
 	DeclineUnwrittenItem,    // 15 AddWingedFireAnt
 	DeclineUnwrittenItem,    // 16 AddWaterBug
 	AddTree,                 // 17
@@ -45,7 +46,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	AddReed,                 // 24
 	DeclineUnwrittenItem,    // 25 AddPondFish
 	DeclineUnwrittenItem,    // 26 AddHoneycombPlatform
-	DeclineUnwrittenItem,    // 27 AddLiquidPatch, liquid kind 1
+	AddLiquidPatchKind1,     // 27 AddLiquidPatch, liquid kind 1
 	DeclineUnwrittenItem,    // 28 AddFirecracker
 	DeclineUnwrittenItem,    // 29 AddDetonator
 	DeclineUnwrittenItem,    // 30 AddHiveDoor
@@ -73,8 +74,8 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	DeclineUnwrittenItem,    // 52 AddRollingBoulder
 	DeclineUnwrittenItem,    // 53 AddRoach
 	DeclineUnwrittenItem,    // 54 AddSkippy
-	DeclineUnwrittenItem,    // 55 AddLiquidPatch, liquid kind 2
-	DeclineUnwrittenItem,    // 56 AddLiquidPatch, liquid kind 3
+	AddLiquidPatchKind2,     // 55 AddLiquidPatch, liquid kind 2
+	AddLiquidPatchKind3,     // 56 AddLiquidPatch, liquid kind 3
 	DeclineUnwrittenItem,    // 57 AddVerticalLeakyPipe
 	DeclineUnwrittenItem,    // 58 AddHorizontalLeakyPipe
 	DeclineUnwrittenItem,    // 59 AddAntKing

@@ -7,6 +7,8 @@
 #include <GL/gl.h>
 #include <cmath>
 
+#include "Items/Liquids.h"
+#include "System/GameFlow.h"
 #include "Terrain/SuperTiles.h"
 #include "Terrain/TerrainQueries.h"
 
@@ -19,11 +21,21 @@ constexpr float kFirstTickHeight = 150.0f;
 constexpr float kTickHeight = 30.0f;
 constexpr float kArrowLength = 25.0f;
 constexpr float kArrowHalfWidth = 10.0f;
+constexpr int kHoneyLevel = 5;               // on this level the strip runs over the honey where there is some
+constexpr float kOverLiquidHeight = 150.0f;
 
 bool InItemArea(const SplinePoint& p)
 {
 	return p.x >= gItemActiveArea.left && p.x <= gItemActiveArea.right && p.z >= gItemActiveArea.back &&
 	       p.z <= gItemActiveArea.front;
+}
+
+float StripBase(float x, float z)
+{
+	float surface;
+	if (gLevelIndex == kHoneyLevel && GetLiquidHeight(x, z, &surface))
+		return surface + kOverLiquidHeight;
+	return TerrainHeightAt(x, z, 0) + kStripHeight;
 }
 
 void DrawStrip(const SplinePath& spline)
@@ -33,7 +45,7 @@ void DrawStrip(const SplinePath& spline)
 	glBegin(GL_LINE_STRIP);
 	for (int i = 0; i < spline.numPoints; i++)
 	{
-		const float y = TerrainHeightAt(points[i].x, points[i].z, 0) + kStripHeight + ((i & 1) ? kStripAlternate : 0.0f);
+		const float y = StripBase(points[i].x, points[i].z) + ((i & 1) ? kStripAlternate : 0.0f);
 		glVertex3f(points[i].x, y, points[i].z);
 	}
 	glEnd();
