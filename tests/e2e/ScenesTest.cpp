@@ -42,7 +42,7 @@ protected:
 	GameOptions Options() const
 	{
 		GameOptions options;
-		options.env = {{"XDG_CONFIG_HOME", mConfig.Path().string()}, {"VERDIL_TRACE_SCREENS", "1"}};
+		options.env = {{"XDG_CONFIG_HOME", mConfig.Path().string()}, {"VERDIL_TRACE", "screens,events"}};
 		return options;
 	}
 
@@ -115,6 +115,9 @@ TEST_F(Scenes, PauseMenuMiddleEntryEndsTheGameIntoTheLoseSceneAndHighScores)
 	GameProcess game(Options());
 	StartWithKeyHeld(game, "2", "level-intro");   // "2" starts the second level
 	Press(game, "Return");                         // skips the intro
+	// Keys pressed while the level is still being set up are forgotten: wait for its first frames.
+	ASSERT_TRUE(game.WaitForOutput("EVENT level-start", 120s)) << game.Describe();
+	std::this_thread::sleep_for(500ms);            // the fade-in
 
 	Press(game, "Escape");
 	ASSERT_TRUE(WaitForScreen(game, "paused")) << game.Describe();
