@@ -232,6 +232,29 @@ TEST_F(Containers, AKickBreaksItAndARegeneratingOneGivesItsItemBack)
 	gLevelIndex = 0;
 }
 
+TEST_F(Containers, InTheHiveAGatedContainerGoesForGoodWhenItsDetonatorFires)
+{
+	gLevelKind = LEVEL_KIND_HIVE;
+	gDetonatorFired[4] = 1;
+	TerrainItemEntry fired = Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, POWERUP_MONEY, 0, 4, 2);
+	EXPECT_TRUE(AddPowerupContainer(&fired, int(kX), int(kZ)));
+	EXPECT_FALSE(FindTrigger(TRIGGER_KIND_CONTAINER));
+
+	gDetonatorFired[4] = 0;
+	mItem = Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, POWERUP_MONEY, 0, 4, 2);
+	mContainer = Add(AddPowerupContainer, mItem);
+	TerrainItemEntry outOfTable = Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ + 600, POWERUP_MONEY, 0, 255, 2);
+	ObjNode* never = Add(AddPowerupContainer, outOfTable);   // detonator 255 is beyond the table: never fires
+	Frame();
+	EXPECT_TRUE(IsLive(mContainer));
+	gDetonatorFired[4] = 1;
+	Frame();
+	EXPECT_FALSE(IsLive(mContainer));
+	EXPECT_TRUE(IsLive(never));
+	EXPECT_EQ(mItem.flags & ITEM_FLAGS_INUSE, ITEM_FLAGS_INUSE);   // gone for the level
+	EXPECT_FALSE(FindTrigger(TRIGGER_KIND_POWERUP));             // and nothing released
+}
+
 TEST_F(Containers, BadContentsStopTheGameWithTheirTexts)
 {
 	TerrainItemEntry item = Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, 11);
