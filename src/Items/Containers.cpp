@@ -53,9 +53,7 @@ void MoveContainer(ObjNode* container)
 	}
 	UpdateObjectShadow(container);
 
-	const int detonator = container->IntVars[kVarDetonator];
-	if (gLevelKind == LEVEL_KIND_HIVE && container->IntVars[kVarGated] && detonator >= 0 && detonator < MAX_DETONATORS
-	    && gDetonatorFired[detonator]) {
+	if (gLevelKind == LEVEL_KIND_HIVE && container->IntVars[kVarGated] && DetonatorFired(container->IntVars[kVarDetonator])) {
 		ShatterContainer(container);
 		container->MapItem = nullptr;
 		DeleteObject(container);
@@ -84,7 +82,7 @@ bool AddPowerupContainer(TerrainItemEntry* itemPtr, int x, int z)
 		return false;
 
 	const bool gated = itemPtr->parm[3] & kParm3GatedByDetonator;
-	if (gLevelKind == LEVEL_KIND_HIVE && gated && gDetonatorFired[itemPtr->parm[2]])
+	if (gLevelKind == LEVEL_KIND_HIVE && gated && DetonatorFired(itemPtr->parm[2]))
 		return true;
 
 	const float fx = float(x), fz = float(z);

@@ -46,6 +46,11 @@ constexpr KickedItem kKickedItems[] = {
 
 }  // namespace
 
+bool DetonatorFired(int number)
+{
+	return number >= 0 && number < MAX_DETONATORS && gDetonatorFired[number];
+}
+
 void ResetSpecialItemIndex()
 {
 	gSpecialItemIndex = -1;

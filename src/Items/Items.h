@@ -73,6 +73,9 @@ extern float gRootSwingPhase[NUM_ROOT_SWING_PHASES];
 extern int16_t gCheckpointReached;                 // highest checkpoint number reached, −1 at level start
 extern int32_t gSpecialItemIndex;                  // the special item of the level, −1 when none
 
+// Whether detonator `number` has fired; numbers beyond the table (a map byte of 255) never fire.
+bool DetonatorFired(int number);
+
 // The level's item state back to its start values, and the items' hooks into the player's kick.
 void ResetItemState();
 // The special-item index back to −1 (level set-up, before the level art is loaded).

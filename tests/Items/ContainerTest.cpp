@@ -37,7 +37,7 @@ protected:
 
 TEST_F(Containers, AContainerIsMadeWithItsModelBoxAndTriggerSettings)
 {
-	TerrainItemEntry item = Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, 3, 2, 7, 1);
+	TerrainItemEntry& item = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, 3, 2, 7, 1));
 	ObjNode* c = Add(AddPowerupContainer, item);
 	ASSERT_TRUE(c);
 	EXPECT_EQ(c->ModelGroup, 2);
@@ -138,7 +138,7 @@ TEST_F(Containers, APickedUpPowerupRisesFadesAndIsGoneAfterTwoSeconds)
 TEST_F(Containers, LyingPowerupsSpinTheBallTimeOneSparklesAndOnlySomeLeaveWithTheArea)
 {
 	// One power-up of each kind made from a container standing at (kX, kZ).
-	TerrainItemEntry item = Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, 0, 1);
+	TerrainItemEntry& item = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, 0, 1));
 	ObjNode* container = Add(AddPowerupContainer, item);
 	ObjNode* powerups[NUM_POWERUP_CONTENTS] = {};
 	for (int c = 0; c < NUM_POWERUP_CONTENTS; c++) {
@@ -177,7 +177,7 @@ TEST_F(Containers, TheBuddyContentMakesTheBuddyOrIsStoredAsCounterAWhenOneExists
 	EXPECT_TRUE(gBuddyNode);
 
 	// With a buddy the map item declines (it is offered again later).
-	TerrainItemEntry declined = Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ + 600, POWERUP_BUDDY);
+	TerrainItemEntry& declined = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ + 600, POWERUP_BUDDY));
 	EXPECT_FALSE(AddPowerupContainer(&declined, kX, kZ + 600));
 
 	// A buddy container made before the buddy existed: its power-up holds 6, and picking it up counts A.
@@ -225,16 +225,39 @@ TEST_F(Containers, AKickBreaksItAndARegeneratingOneGivesItsItemBack)
 
 	// On level 3 the same container does not regenerate.
 	gLevelIndex = 3;
-	TerrainItemEntry bee = Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ + 600, POWERUP_MONEY, 0, 0, 1);
+	TerrainItemEntry& bee = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ + 600, POWERUP_MONEY, 0, 0, 1));
 	ObjNode* c = Add(AddPowerupContainer, bee);
 	KickItem(c);
 	EXPECT_EQ(bee.flags & ITEM_FLAGS_INUSE, ITEM_FLAGS_INUSE);
 	gLevelIndex = 0;
 }
 
+TEST_F(Containers, InTheHiveAGatedContainerGoesForGoodWhenItsDetonatorFires)
+{
+	gLevelKind = LEVEL_KIND_HIVE;
+	gDetonatorFired[4] = 1;
+	TerrainItemEntry& fired = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, POWERUP_MONEY, 0, 4, 2));
+	EXPECT_TRUE(AddPowerupContainer(&fired, int(kX), int(kZ)));
+	EXPECT_FALSE(FindTrigger(TRIGGER_KIND_CONTAINER));
+
+	gDetonatorFired[4] = 0;
+	mItem = Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, POWERUP_MONEY, 0, 4, 2);
+	mContainer = Add(AddPowerupContainer, mItem);
+	TerrainItemEntry& outOfTable = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ + 600, POWERUP_MONEY, 0, 255, 2));
+	ObjNode* never = Add(AddPowerupContainer, outOfTable);   // detonator 255 is beyond the table: never fires
+	Frame();
+	EXPECT_TRUE(IsLive(mContainer));
+	gDetonatorFired[4] = 1;
+	Frame();
+	EXPECT_FALSE(IsLive(mContainer));
+	EXPECT_TRUE(IsLive(never));
+	EXPECT_EQ(mItem.flags & ITEM_FLAGS_INUSE, ITEM_FLAGS_INUSE);   // gone for the level
+	EXPECT_FALSE(FindTrigger(TRIGGER_KIND_POWERUP));             // and nothing released
+}
+
 TEST_F(Containers, BadContentsStopTheGameWithTheirTexts)
 {
-	TerrainItemEntry item = Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, 11);
+	TerrainItemEntry& item = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, 11));
 	ObjNode* c = Add(AddPowerupContainer, item);
 	testing::internal::CaptureStdout();
 	EXPECT_THROW(MakePowerup(c), QuitRequest);

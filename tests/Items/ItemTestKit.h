@@ -60,6 +60,15 @@ protected:
 			ITEM_FLAGS_INUSE};
 	}
 
+	// A copy of the entry that lives as long as the test's objects (they point at their item until the
+	// fixture deletes them).
+	TerrainItemEntry& Keep(const TerrainItemEntry& entry)
+	{
+		EXPECT_LT(mNumKept, kMaxKept);
+		mKept[mNumKept] = entry;
+		return mKept[mNumKept++];
+	}
+
 	// Runs the item's Add routine as the item window does and returns the object that keeps the item.
 	static ObjNode* Add(bool (*add)(TerrainItemEntry*, int, int), TerrainItemEntry& item)
 	{
@@ -104,4 +113,7 @@ protected:
 	}
 
 	ObjectSystemHooks mSavedHooks{};
+	static constexpr int kMaxKept = 32;
+	TerrainItemEntry mKept[kMaxKept]{};
+	int mNumKept = 0;
 };

@@ -123,7 +123,7 @@ protected:
 
 TEST_F(Checkpoints, TouchingAHigherFlagMovesTheRestartPointAndAimAndTheFlagGoes)
 {
-	TerrainItemEntry item = Item(ITEM_TYPE_CHECKPOINT, kX, kZ, 2, 1);
+	TerrainItemEntry& item = Keep(Item(ITEM_TYPE_CHECKPOINT, kX, kZ, 2, 1));
 	ObjNode* post = Add(AddCheckpoint, item);
 	ASSERT_TRUE(post);
 	ObjNode* flag = post->ChainedNode;
@@ -155,14 +155,14 @@ TEST_F(Checkpoints, ALowerFlagTouchedLaterChangesNothingAndANewPostBelowTheBestH
 {
 	gCheckpointReached = 3;
 	gRestartPoint = {100, 0, 100};
-	TerrainItemEntry low = Item(ITEM_TYPE_CHECKPOINT, kX, kZ, 3);
+	TerrainItemEntry& low = Keep(Item(ITEM_TYPE_CHECKPOINT, kX, kZ, 3));
 	ObjNode* post = Add(AddCheckpoint, low);
 	EXPECT_EQ(post->ChainedNode, nullptr);
 
 	// A flag made before a higher one was reached: touching it takes the flag but keeps the restart point.
 	DeleteAllObjNodes();
 	gCheckpointReached = -1;
-	TerrainItemEntry older = Item(ITEM_TYPE_CHECKPOINT, kX, kZ, 1);
+	TerrainItemEntry& older = Keep(Item(ITEM_TYPE_CHECKPOINT, kX, kZ, 1));
 	post = Add(AddCheckpoint, older);
 	ObjNode* flag = post->ChainedNode;
 	gCheckpointReached = 3;
@@ -182,7 +182,7 @@ class LevelExit : public ItemScenario
 
 TEST_F(LevelExit, RollingThroughTheOpeningCompletesTheLevelAndThePostsOnlyBlock)
 {
-	TerrainItemEntry item = Item(ITEM_TYPE_LEVEL_EXIT, kX, kZ, 0);
+	TerrainItemEntry& item = Keep(Item(ITEM_TYPE_LEVEL_EXIT, kX, kZ, 0));
 	ObjNode* gate = Add(AddLevelExit, item);
 	ASSERT_TRUE(gate);
 	EXPECT_EQ(gate->NumCollisionBoxes, 3);
@@ -217,7 +217,7 @@ TEST_F(LevelExit, TheGateAndItsTriggerTurnByQuarterTurns)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(testing::Message() << int(c.turns) << " quarter turns");
 		DeleteAllObjNodes();
-		TerrainItemEntry item = Item(ITEM_TYPE_LEVEL_EXIT, kX, kZ, c.turns);
+		TerrainItemEntry& item = Keep(Item(ITEM_TYPE_LEVEL_EXIT, kX, kZ, c.turns));
 		ObjNode* gate = Add(AddLevelExit, item);
 		ObjNode* trigger = gate->ChainedNode;
 		ASSERT_TRUE(trigger);
@@ -376,7 +376,7 @@ TEST_F(ItemScenario, EachTriggerRunTwiceInOneFrameDoesItsWorkOnce)
 	}
 
 	// The exit: completed once, passing both times.
-	TerrainItemEntry exit = Item(ITEM_TYPE_LEVEL_EXIT, kX + 1000, kZ, 0);
+	TerrainItemEntry& exit = Keep(Item(ITEM_TYPE_LEVEL_EXIT, kX + 1000, kZ, 0));
 	ObjNode* trigger = Add(AddLevelExit, exit)->ChainedNode;
 	EXPECT_FALSE(DoTrig_LevelExit(trigger, gPlayerNode, SIDE_FRONT));
 	EXPECT_FALSE(DoTrig_LevelExit(trigger, gPlayerNode, SIDE_FRONT));
