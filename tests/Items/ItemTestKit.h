@@ -10,18 +10,23 @@
 
 #include "Enemies/Enemies.h"
 #include "Items/Items.h"
+#include "Items/Liquids.h"
 #include "Items/Triggers.h"
 #include "Player/Buddy.h"
 #include "Screens/Infobar.h"
 #include "Terrain/SuperTiles.h"
 #include "Terrain/TerrainItems.h"
 #include "Terrain/TerrainQueries.h"
+#include "support/GLTestWindow.h"
 
 class ItemScenario : public PlayerMoveTest
 {
 protected:
 	void SetUp() override
 	{
+		// The level's item reset also sets up the liquids, which load their textures into GL.
+		if (!GLTestWindow::Acquire())
+			GTEST_SKIP() << "no GL window";
 		PlayerMoveTest::SetUp();
 		mSavedHooks = gObjectSystemHooks;
 		InstallTerrainItemHooks();
@@ -42,7 +47,10 @@ protected:
 
 	void TearDown() override
 	{
+		if (IsSkipped())
+			return;
 		DeleteAllObjNodes();
+		DisposeLiquids();
 		gBuddyNode = nullptr;
 		gNumObjectsInGroupList[3] = 0;
 		gItemActiveArea = {};
