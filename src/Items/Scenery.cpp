@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "Items/ItemCommon.h"
 #include "Objects/Collision.h"
 #include "Objects/ObjectNodes.h"
 #include "System/Alerts.h"
@@ -60,10 +61,7 @@ enum class BoxPick : uint8_t
 	TurnOdd,         // the second for an odd number of quarter turns
 };
 
-struct LocalBox
-{
-	float top, bottom, left, right, front, back;
-};
+using Items::LocalBox;
 
 struct BoxList
 {
@@ -245,30 +243,9 @@ const SceneryLook& LookFor(const SceneryRoutine& r)
 	ShowFatalAlert("Assertion failed! %s:%d: %s", __func__, __LINE__, "no scenery model for this level kind");
 }
 
-// The box turned by `quarters` quarter turns about y, the same way the model's y rotation turns it.
-LocalBox TurnBox(LocalBox b, int quarters)
-{
-	for (int i = 0; i < (quarters & 3); i++)
-		b = LocalBox{b.top, b.bottom, b.back, b.front, -b.left, -b.right};
-	return b;
-}
-
 void SetBoxList(ObjNode* node, const BoxList& list, int quarters)
 {
-	AllocateCollisionBoxMemory(node, list.count);
-	const Point3D& p = node->Position;
-	for (int i = 0; i < list.count; i++) {
-		const LocalBox b = TurnBox(list.boxes[i], quarters);
-		CollisionBox& box = node->CollisionBoxes[i];
-		box.left = p.x + b.left;
-		box.right = p.x + b.right;
-		box.front = p.z + b.front;
-		box.back = p.z + b.back;
-		box.top = p.y + b.top;
-		box.bottom = p.y + b.bottom;
-		node->OldCollisionBoxes[i] = box;
-	}
-	node->OldPosition = node->Position;
+	Items::SetTurnedBoxes(node, list.boxes, list.count, quarters);
 }
 
 uint32_t StatusBitsFor(Status status)
