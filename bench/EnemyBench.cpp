@@ -12,6 +12,7 @@
 
 #include "Audio/Sound.h"
 #include "BenchAllocations.h"
+#include "BenchScene.h"
 #include "Enemies/Enemies.h"
 #include "Items/Particles.h"
 #include "Objects/Collision.h"
@@ -39,47 +40,13 @@ constexpr float kCentreX = 8000, kCentreZ = 8000;
 constexpr float kPlayerDistance = 4000;    // far enough that the ants keep walking
 constexpr double kLogicBudgetMs = 2.0;
 
-bool LoadAntOnce()
-{
-	static int ready = 0;   // 0 not tried, 1 ready, -1 impossible
-	if (ready != 0)
-		return ready > 0;
-	ready = -1;
-	setenv("VERDIL_NO_DIALOGS", "1", 1);
-	setenv("SDL_AUDIODRIVER", "dummy", 0);
-	const std::filesystem::path data = std::filesystem::absolute("Data");
-	if (!std::filesystem::exists(data / "Skeletons" / "Ant.skeleton.rsrc"))
-		return false;
-	Mirel::InitToolboxLayer();
-	gDataFolderSpec = Mirel::ToFSSpec(data / "Skeletons");
-	SetDefaultPrefs();
-	InitSkeletons();
-	InitSoundChannels();
-	gMuteSkeletonSounds = true;
-	LoadASkeleton(SKELETON_TYPE_ANT);
-	ready = 1;
-	return true;
-}
-
 // A rolling floor with rocks and 11 ants in a ring, the player far off along +z; undone by the destructor.
 struct AntScene
 {
+	BenchPlayfield playfield{kTiles, BenchRollingFloor};
+
 	explicit AntScene(float dt)
 	{
-		gLevelHasCeiling = false;
-		gMapTilesWide = gMapTilesDeep = gMapReadTilesWide = gMapReadTilesDeep = kTiles;
-		gMapSupertilesWide = gMapSupertilesDeep = kTiles / SUPERTILE_TILES;
-		gMapWorldWidth = gMapWorldDepth = kTiles * TILE_WORLD_SIZE;
-		gFloorTileGrid = Alloc2DArrayOf<uint16_t>(kTiles, kTiles);
-		gVertexHeights = Alloc2DArrayOf<TerrainHeightPair>(kTiles + 1, kTiles + 1);
-		gTileSplitFlags = Alloc2DArrayOf<TileSplitPair>(kTiles, kTiles);
-		for (int r = 0; r <= kTiles; r++)
-			for (int c = 0; c <= kTiles; c++) {
-				gVertexHeights[r][c][0] = 60 * std::sin(r * 0.3f) * std::cos(c * 0.2f);
-				gVertexHeights[r][c][1] = 0;
-				if (r < kTiles && c < kTiles)
-					gTileSplitFlags[r][c][0] = gTileSplitFlags[r][c][1] = uint8_t((r + c) & 1);
-			}
 
 		savedStep = gFrameStep;
 		savedRate = gFrameRate;
@@ -121,13 +88,6 @@ struct AntScene
 		gParticleTexturesLoaded = false;
 		FreeParticleGroups();
 		gNumObjectsInGroupList[MODEL_GROUP_SHARED1] = 0;
-		Free2DArrayOf(gFloorTileGrid);
-		Free2DArrayOf(gVertexHeights);
-		Free2DArrayOf(gTileSplitFlags);
-		gFloorTileGrid = nullptr;
-		gVertexHeights = nullptr;
-		gTileSplitFlags = nullptr;
-		gMapTilesWide = gMapTilesDeep = gMapSupertilesWide = gMapSupertilesDeep = 0;
 		gFrameStep = savedStep;
 		gFrameRate = savedRate;
 	}
@@ -152,7 +112,7 @@ struct AntScene
 // 11 ants walking, frame step 1/range(0) s.
 void BM_EnemyFrameElevenAnts(benchmark::State& state)
 {
-	if (!LoadAntOnce()) {
+	if (!BenchLoadSkeletons({SKELETON_TYPE_ANT})) {
 		state.SkipWithError("needs the generated pack in ./Data");
 		return;
 	}

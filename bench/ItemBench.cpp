@@ -12,8 +12,11 @@
 
 #include "Audio/Sound.h"
 #include "BenchAllocations.h"
+#include "BenchScene.h"
+#include "BenchWindow.h"
 #include "Input/Input.h"
 #include "Items/Items.h"
+#include "Items/Liquids.h"
 #include "Items/Particles.h"
 #include "Objects/ObjectNodes.h"
 #include "Persistence/Prefs.h"
@@ -38,45 +41,26 @@ constexpr int kTiles = 40;
 constexpr float kCentre = 3200;
 constexpr double kLogicBudgetMs = 2.0;
 
-bool LoadSkeletonsOnce()
+// The bug and lady bug skeletons and the main and lawn sound banks, loaded once.
+bool LoadItemDataOnce()
 {
-	static int ready = 0;   // 0 not tried, 1 ready, -1 impossible
-	if (ready != 0)
-		return ready > 0;
-	ready = -1;
-	setenv("VERDIL_NO_DIALOGS", "1", 1);
-	setenv("SDL_AUDIODRIVER", "dummy", 0);
-	const std::filesystem::path data = std::filesystem::absolute("Data");
-	if (!std::filesystem::exists(data / "Skeletons" / "LadyBug.skeleton.rsrc"))
+	static bool banksLoaded = false;
+	if (!BenchLoadSkeletons({SKELETON_TYPE_DOODLEBUG, SKELETON_TYPE_LADYBUG}))
 		return false;
-	Mirel::InitToolboxLayer();
-	gDataFolderSpec = Mirel::ToFSSpec(data / "Skeletons");
-	SetDefaultPrefs();
-	InitSkeletons();
-	InitSoundChannels();
-	gMuteSkeletonSounds = true;
-	LoadASkeleton(SKELETON_TYPE_DOODLEBUG);
-	LoadASkeleton(SKELETON_TYPE_LADYBUG);
-	LoadSoundBank(SOUND_BANK_MAIN);
-	LoadSoundBank(SOUND_BANK_LAWN);
-	ready = 1;
+	if (!banksLoaded) {
+		LoadSoundBank(SOUND_BANK_MAIN);
+		LoadSoundBank(SOUND_BANK_LAWN);
+		banksLoaded = true;
+	}
 	return true;
 }
 
 struct ItemScene
 {
+	BenchPlayfield playfield{kTiles, [](int, int) { return 0.0f; }};
+
 	ItemScene()
 	{
-		gLevelHasCeiling = false;
-		gMapTilesWide = gMapTilesDeep = gMapReadTilesWide = gMapReadTilesDeep = kTiles;
-		gMapSupertilesWide = gMapSupertilesDeep = kTiles / SUPERTILE_TILES;
-		gMapWorldWidth = gMapWorldDepth = kTiles * TILE_WORLD_SIZE;
-		gFloorTileGrid = Alloc2DArrayOf<uint16_t>(kTiles, kTiles);
-		gVertexHeights = Alloc2DArrayOf<TerrainHeightPair>(kTiles + 1, kTiles + 1);
-		gTileSplitFlags = Alloc2DArrayOf<TileSplitPair>(kTiles, kTiles);
-		for (int r = 0; r <= kTiles; r++)
-			for (int c = 0; c <= kTiles; c++)
-				gVertexHeights[r][c][0] = gVertexHeights[r][c][1] = 0;
 
 		gFrameStep = 1.0f / 60;
 		gFrameRate = 60;
@@ -130,13 +114,7 @@ struct ItemScene
 		for (int g : {0, 2, 3})
 			gNumObjectsInGroupList[g] = 0;
 		gItemActiveArea = {};
-		Free2DArrayOf(gFloorTileGrid);
-		Free2DArrayOf(gVertexHeights);
-		Free2DArrayOf(gTileSplitFlags);
-		gFloorTileGrid = nullptr;
-		gVertexHeights = nullptr;
-		gTileSplitFlags = nullptr;
-		gMapTilesWide = gMapTilesDeep = gMapSupertilesWide = gMapSupertilesDeep = 0;
+		DisposeLiquids();
 		ResetInputState();
 	}
 
@@ -145,7 +123,12 @@ struct ItemScene
 
 void BM_ItemsInRangeFrame(benchmark::State& state)
 {
-	if (!LoadSkeletonsOnce()) {
+	BenchWindow window;   // the level's item reset sets up the liquids, whose textures go to GL
+	if (!window.ok) {
+		state.SkipWithError("needs a display (run under xvfb-run)");
+		return;
+	}
+	if (!LoadItemDataOnce()) {
 		state.SkipWithError("needs the generated pack in ./Data");
 		return;
 	}

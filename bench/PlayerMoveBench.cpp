@@ -15,6 +15,7 @@
 
 #include "Audio/Sound.h"
 #include "BenchAllocations.h"
+#include "BenchScene.h"
 #include "Input/Input.h"
 #include "Items/Particles.h"
 #include "Objects/Collision.h"
@@ -41,48 +42,14 @@ constexpr int kEnemies = 100;
 constexpr float kStartX = 4000, kStartZ = 8000;
 constexpr double kLogicBudgetMs = 2.0;
 
-bool LoadBugOnce()
-{
-	static int ready = 0;   // 0 not tried, 1 ready, -1 impossible
-	if (ready != 0)
-		return ready > 0;
-	ready = -1;
-	setenv("VERDIL_NO_DIALOGS", "1", 1);
-	setenv("SDL_AUDIODRIVER", "dummy", 0);   // no sound is heard here; a machine without audio still runs
-	const std::filesystem::path data = std::filesystem::absolute("Data");
-	if (!std::filesystem::exists(data / "Skeletons" / "DoodleBug.skeleton.rsrc"))
-		return false;
-	Mirel::InitToolboxLayer();
-	gDataFolderSpec = Mirel::ToFSSpec(data / "Skeletons");
-	SetDefaultPrefs();
-	InitSkeletons();
-	InitSoundChannels();
-	gMuteSkeletonSounds = true;
-	LoadASkeleton(SKELETON_TYPE_DOODLEBUG);
-	ready = 1;
-	return true;
-}
-
 // A rolling floor, 200 solid rocks and 100 touch-only enemies around a clear lane along +x, and the player
 // at the lane's start; all undone by the destructor.
 struct PlayerScene
 {
+	BenchPlayfield playfield{kTiles, BenchRollingFloor};
+
 	explicit PlayerScene(float dt)
 	{
-		gLevelHasCeiling = false;
-		gMapTilesWide = gMapTilesDeep = gMapReadTilesWide = gMapReadTilesDeep = kTiles;
-		gMapSupertilesWide = gMapSupertilesDeep = kTiles / SUPERTILE_TILES;
-		gMapWorldWidth = gMapWorldDepth = kTiles * TILE_WORLD_SIZE;
-		gFloorTileGrid = Alloc2DArrayOf<uint16_t>(kTiles, kTiles);
-		gVertexHeights = Alloc2DArrayOf<TerrainHeightPair>(kTiles + 1, kTiles + 1);
-		gTileSplitFlags = Alloc2DArrayOf<TileSplitPair>(kTiles, kTiles);
-		for (int r = 0; r <= kTiles; r++)
-			for (int c = 0; c <= kTiles; c++) {
-				gVertexHeights[r][c][0] = 60 * std::sin(r * 0.3f) * std::cos(c * 0.2f);
-				gVertexHeights[r][c][1] = 0;
-				if (r < kTiles && c < kTiles)
-					gTileSplitFlags[r][c][0] = gTileSplitFlags[r][c][1] = uint8_t((r + c) & 1);
-			}
 
 		savedStep = gFrameStep;
 		savedRate = gFrameRate;
@@ -122,13 +89,6 @@ struct PlayerScene
 		gParticleTexturesLoaded = false;
 		FreeParticleGroups();
 		gNumObjectsInGroupList[0] = gNumObjectsInGroupList[2] = 0;
-		Free2DArrayOf(gFloorTileGrid);
-		Free2DArrayOf(gVertexHeights);
-		Free2DArrayOf(gTileSplitFlags);
-		gFloorTileGrid = nullptr;
-		gVertexHeights = nullptr;
-		gTileSplitFlags = nullptr;
-		gMapTilesWide = gMapTilesDeep = gMapSupertilesWide = gMapSupertilesDeep = 0;
 		gFrameStep = savedStep;
 		gFrameRate = savedRate;
 		ResetInputState();
@@ -164,7 +124,7 @@ void ReportFrames(benchmark::State& state, int allocations, long frames, double 
 // The bug walking at its top speed (Auto-Walk), frame step 1/range(0) s.
 void BM_PlayerMoveBugWalking(benchmark::State& state)
 {
-	if (!LoadBugOnce()) {
+	if (!BenchLoadSkeletons({SKELETON_TYPE_DOODLEBUG})) {
 		state.SkipWithError("needs the generated pack in ./Data");
 		return;
 	}
@@ -203,7 +163,7 @@ BENCHMARK(BM_PlayerMoveBugWalking)->Arg(60)->Arg(30)->Unit(benchmark::kMicroseco
 // The ball rolling at 2800 along the lane, frame step 1/range(0) s (9: the slowest frame, 21 steps).
 void BM_PlayerMoveBallRolling(benchmark::State& state)
 {
-	if (!LoadBugOnce()) {
+	if (!BenchLoadSkeletons({SKELETON_TYPE_DOODLEBUG})) {
 		state.SkipWithError("needs the generated pack in ./Data");
 		return;
 	}
