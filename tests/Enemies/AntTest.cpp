@@ -11,6 +11,7 @@
 #include "Toolbox/Memory.h"
 
 #include <cmath>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -120,10 +121,14 @@ TEST_F(Enemies, KindLimitsDeclineMapAntsAndTheDeclinedItemAppearsOnALaterScan)
 		int16_t total, ants;
 		bool accepted;
 	};
-	for (const Case& c : {Case{10, 4, true}, Case{11, 0, false}, Case{6, 5, false}, Case{10, 3, true}}) {
+	// The items outlive the ants made from them: deleting an ant releases its item.
+	const Case cases[] = {{10, 4, true}, {11, 0, false}, {6, 5, false}, {10, 3, true}};
+	TerrainItemEntry items[std::size(cases)] = {};
+	for (size_t i = 0; i < std::size(cases); i++) {
+		const Case& c = cases[i];
 		gEnemyCount = c.total;
 		gEnemyCountByKind[ENEMY_KIND_ANT] = c.ants;
-		TerrainItemEntry item{};
+		TerrainItemEntry& item = items[i];
 		item.type = 9;
 		const bool made = AddAnt(&item, 1000, 1000);
 		EXPECT_EQ(made, c.accepted) << "total " << c.total << " ants " << c.ants;
