@@ -2,14 +2,27 @@
 // between the level intro and the first drawn frame — SetUpLevel (view, level art, supertile memory,
 // counters, camera, the initial window of supertiles) and one frame of drawing — then the teardown, which
 // is timed separately so that the load figure is what a player waits for. Target: at most 0.5 s a level.
+//
+// Level frame: a steady frame of a loaded level with the player walking ahead (Auto-Walk), the level
+// loop's move phase ("logic_ms") and its drawing ("draw_ms") timed apart, at a fixed step of 1/60 s. The
+// moves of the objects, player, particles, camera and infobar must allocate nothing (counter "allocations"
+// per frame) and the move phase stay within 2 ms; the terrain window's update, which makes the objects of
+// the items scrolling into range, is counted apart ("window_allocations" per frame).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
+#include <SDL.h>
+
 #include "Audio/Sound.h"
+#include "Input/Input.h"
+#include "Items/Particles.h"
 #include "Objects/ObjectNodes.h"
 #include "Persistence/Prefs.h"
+#include "QD3D/LevelCamera.h"
+#include "QD3D/MeshEffects.h"
 #include "QD3D/ModelGroups.h"
 #include "QD3D/View.h"
 #include "Screens/Infobar.h"
@@ -18,10 +31,12 @@
 #include "Player/Player.h"
 #include "System/PendingSubsystems.h"
 #include "Terrain/Fences.h"
+#include "Terrain/Splines.h"
 #include "System/StartUp.h"
 #include "Terrain/SuperTiles.h"
 #include "Toolbox/ToolboxLayer.h"
 
+#include "BenchAllocations.h"
 #include "BenchWindow.h"
 
 namespace {
@@ -73,5 +88,89 @@ void BM_WholeLevelLoad(benchmark::State& state)
 	state.SetLabel(std::string("level ") + std::to_string(level));
 }
 BENCHMARK(BM_WholeLevelLoad)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// This frame's keyboard: Auto-Walk held, so the bug walks ahead through the real input path.
+void HoldAutoWalk()
+{
+	static uint8_t keyboard[SDL_NUM_SCANCODES];
+	keyboard[SDL_SCANCODE_LSHIFT] = 1;
+	UpdateScancodeStates(keyboard, SDL_NUM_SCANCODES);
+	UpdateActionStates(0, nullptr);
+}
+
+// The level loop's move phase, as RunLevel runs it each frame; adds the allocations of the moves and of
+// the terrain window's update.
+void MoveLevelFrame(int* moveAllocations, int* windowAllocations)
+{
+	BenchAllocations_Start();
+	HoldAutoWalk();
+	CheckMorphKey();
+	MoveAllObjects();
+	UpdateSplineObjects();
+	QD3D_MoveShards();
+	MoveParticleGroups();
+	UpdateLevelCamera();
+	RefreshInfobar();
+	*moveAllocations += BenchAllocations_Stop();
+	BenchAllocations_Start();
+	DoMyTerrainUpdate();
+	*windowAllocations += BenchAllocations_Stop();
+}
+
+void BM_LevelFrameWithPlayer(benchmark::State& state)
+{
+	static BenchWindow window;
+	if (!window.ok || !StartGameOnce())
+	{
+		state.SkipWithError("needs a display and the generated pack in ./Data");
+		return;
+	}
+	constexpr double kLogicBudgetMs = 2.0;
+	SelectLevelFromTable(int(state.range(0)));
+	SetUpLevel();
+	const float savedStep = gFrameStep, savedRate = gFrameRate;
+	gFrameStep = 1.0f / 60;
+	gFrameRate = 60;
+	int allocations = 0, windowAllocations = 0;
+	for (int i = 0; i < 60; i++)   // up to walking speed, the first supertiles built
+	{
+		MoveLevelFrame(&allocations, &windowAllocations);
+		QD3D_DrawScene(gGameView, DrawTerrain);
+	}
+
+	long frames = 0;
+	double logicSeconds = 0, drawSeconds = 0;
+	allocations = windowAllocations = 0;
+	for (auto _ : state)
+	{
+		const auto t0 = std::chrono::steady_clock::now();
+		MoveLevelFrame(&allocations, &windowAllocations);
+		const auto t1 = std::chrono::steady_clock::now();
+		QD3D_DrawScene(gGameView, DrawTerrain);
+		const auto t2 = std::chrono::steady_clock::now();
+		logicSeconds += std::chrono::duration<double>(t1 - t0).count();
+		drawSeconds += std::chrono::duration<double>(t2 - t1).count();
+		frames++;
+	}
+	gFrameStep = savedStep;
+	gFrameRate = savedRate;
+	TearDownLevel();
+	ResetInputState();
+
+	const double logicMs = frames ? logicSeconds * 1000.0 / (double) frames : 0;
+	state.counters["logic_ms"] = logicMs;
+	state.counters["draw_ms"] = frames ? drawSeconds * 1000.0 / (double) frames : 0;
+	state.SetLabel(std::string("level ") + std::to_string(state.range(0)));
+	if (BenchAllocations_Counting())
+	{
+		state.counters["allocations"] = (double) allocations / (double) (frames ? frames : 1);
+		state.counters["window_allocations"] = (double) windowAllocations / (double) (frames ? frames : 1);
+		if (allocations > 0)
+			state.SkipWithError("the level's move phase allocated memory");
+	}
+	if (logicMs > kLogicBudgetMs)
+		state.SkipWithError("the level's move phase took more than 2 ms of game logic");
+}
+BENCHMARK(BM_LevelFrameWithPlayer)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(120);
 
 }  // namespace
