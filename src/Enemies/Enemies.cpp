@@ -50,7 +50,7 @@ EnemyKillRoutine gEnemyKillRoutines[MAX_ENEMY_KINDS] = {
 	nullptr,        // 0  boxer fly
 	nullptr,        // 1  slug: cannot be killed
 	KillAnt,        // 2
-	nullptr,        // 3  winged fire ant
+	KillFireAnt,    // 3
 	nullptr,        // 4  pond fish: cannot be killed
 	nullptr,        // 5  mosquito
 	nullptr,        // 6  spider
@@ -63,7 +63,7 @@ EnemyKillRoutine gEnemyKillRoutines[MAX_ENEMY_KINDS] = {
 	nullptr,        // 13 skippy
 	nullptr,        // 14 ant king
 	KillCritter,    // 15
-	nullptr,        // 16 firefly
+	KillFireFly,    // 16
 };
 
 //============================================================================
@@ -73,6 +73,7 @@ EnemyKillRoutine gEnemyKillRoutines[MAX_ENEMY_KINDS] = {
 void InstallEnemyHooks()
 {
 	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_ANT] = BallHitAnt;
+	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_FIREANT] = BallHitFireAnt;
 	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_ANT] = KickAntHook;
 	gPlayerMoveHooks.stompEnemy[ENEMY_KIND_CRITTER] = SquashCritter;
 	gBuddyDamageEnemy = DamageEnemy;
@@ -83,6 +84,7 @@ void ResetEnemyCounts()
 	for (int16_t& count : gEnemyCountByKind)
 		count = 0;
 	gEnemyCount = 0;
+	ForgetFireFlies();
 	// No boss kind is in the game yet; their pointers are cleared here once they are.
 	InstallEnemyHooks();
 }

@@ -129,3 +129,20 @@ ObjNode* MakeCritter(const Point3D* where);
 void MoveCritter(ObjNode* node);
 bool SquashCritter(ObjNode* player, ObjNode* critter);
 bool KillCritter(ObjNode* critter);
+
+// ---- Winged fire ant ----
+ObjNode* MakeFireAnt(float x, float z);
+bool AddWingedFireAnt(TerrainItemEntry* item, int x, int z);
+void MoveFireAnt(ObjNode* node);
+bool BallHitFireAnt(ObjNode* player, ObjNode* ant);
+bool KillFireAnt(ObjNode* ant);
+
+// ---- Firefly ----
+constexpr uint16_t FIREFLY_DROP_MARKER_ITEM = 42;     // map item: where a firefly lets the player go
+extern ObjNode* gFollowingFireFly;                    // the one firefly following the player, or null
+extern float gFireFlyTargetX, gFireFlyTargetZ;        // the carrying firefly's drop point (world units)
+bool AddFireFly(TerrainItemEntry* item, int x, int z);
+void MoveFireFly(ObjNode* node);
+bool KillFireFly(ObjNode* node);
+// Level start: no firefly follows the player.
+void ForgetFireFlies();

@@ -112,3 +112,13 @@ void CreateCyclorama();
 void SubmitCyclorama();          // before the terrain, from the terrain's draw
 void ForgetCycloramaObject();    // level teardown: the object list has already deleted it
 ObjNode* GetCycloramaObject();
+
+// ---- Firecrackers and their fire ----
+// Hive firecrackers go off when their detonator fires; night ones when a fire particle touches them.
+bool AddFirecracker(TerrainItemEntry* itemPtr, int x, int z);
+void ExplodeFirecracker(ObjNode* firecracker, bool setOffByFire);
+// A fire that grows from `size` and fades out, hurting the player and enemies it touches.
+ObjNode* MakeFire(float x, float z, float size);
+
+// ---- Rolling boulder (night) ----
+bool AddRollingBoulder(TerrainItemEntry* itemPtr, int x, int z);

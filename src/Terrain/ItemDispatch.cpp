@@ -34,7 +34,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	AddLawnScenery4,         // 12
 	AddGlobalScenery4,       // 13
 	AddWaterPatch,           // 14
-	DeclineUnwrittenItem,    // 15 AddWingedFireAnt
+	AddWingedFireAnt,        // 15
 	DeclineUnwrittenItem,    // 16 AddWaterBug
 	AddTree,                 // 17
 	DeclineUnwrittenItem,    // 18 AddDragonFly
@@ -47,7 +47,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	DeclineUnwrittenItem,    // 25 AddPondFish
 	DeclineUnwrittenItem,    // 26 AddHoneycombPlatform
 	AddLiquidPatchKind1,     // 27 AddLiquidPatch, liquid kind 1
-	DeclineUnwrittenItem,    // 28 AddFirecracker
+	AddFirecracker,          // 28
 	DeclineUnwrittenItem,    // 29 AddDetonator
 	DeclineUnwrittenItem,    // 30 AddHiveDoor
 	DeclineUnwrittenItem,    // 31 AddMosquito
@@ -57,7 +57,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	nullptr,                 // 35 nothing
 	DeclineUnwrittenItem,    // 36 AddSpider
 	nullptr,                 // 37 nothing
-	DeclineUnwrittenItem,    // 38 AddFireFly
+	AddFireFly,              // 38
 	AddLevelExit,            // 39
 	DeclineUnwrittenItem,    // 40 AddRootSwing
 	AddThorn,                // 41
@@ -71,7 +71,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	DeclineUnwrittenItem,    // 49 AddQueenBee
 	MarkItemPresent,         // 50 no object, but present
 	DeclineUnwrittenItem,    // 51 AddStump
-	DeclineUnwrittenItem,    // 52 AddRollingBoulder
+	AddRollingBoulder,       // 52
 	DeclineUnwrittenItem,    // 53 AddRoach
 	DeclineUnwrittenItem,    // 54 AddSkippy
 	AddLiquidPatchKind2,     // 55 AddLiquidPatch, liquid kind 2
