@@ -114,6 +114,7 @@ protected:
 	}
 
 	static int Anim(const ObjNode* node) { return node->Skeleton->animNum; }
+	static int BugAnim() { return gPlayerIsBug && gPlayerNode->Skeleton ? gPlayerNode->Skeleton->animNum : -1; }
 
 	// Live particles of the groups that have every bit of `flags`.
 	static int LiveParticles(uint8_t flags)
