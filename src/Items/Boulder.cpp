@@ -99,10 +99,11 @@ void Roll(ObjNode* boulder, Point3D& p, Vector3D& v)
 			else if (v.y > kSlamSpeed)
 				PlayEffect3D(EFFECT_ROCKSLAM, &p);
 		}
-		if (normal.y < kSlopeNormalY) {
-			v.x += normal.x * kSlopeAccel * dt;
-			v.z += normal.z * kSlopeAccel * dt;
-		}
+	}
+	// Downhill pull of the floor under it, whether it touches the floor this frame or hops.
+	if (normal.y < kSlopeNormalY) {
+		v.x += normal.x * kSlopeAccel * dt;
+		v.z += normal.z * kSlopeAccel * dt;
 	}
 
 	const float speed = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
