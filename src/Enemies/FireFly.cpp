@@ -19,6 +19,7 @@
 #include "Skeleton/SkeletonAnim.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
+#include "System/Trace.h"
 #include "Terrain/Terrain.h"
 #include "Terrain/TerrainItems.h"
 #include "Terrain/TerrainQueries.h"
@@ -130,6 +131,8 @@ void LiftPlayer(ObjNode* fly)
 		ShowFatalAlert("FindFireFlyTarget: no targets found!");
 	gFireFlyTargetX = float(marker->x) * ITEM_COORD_SCALE;
 	gFireFlyTargetZ = float(marker->y) * ITEM_COORD_SCALE;
+	Trace_Printf(kTrace_Events, "EVENT firefly action=lift x=%.1f z=%.1f to-x=%.1f to-z=%.1f", gCurrentPosition.x,
+		gCurrentPosition.z, gFireFlyTargetX, gFireFlyTargetZ);
 }
 
 void HoverAtHome(ObjNode* fly)
@@ -191,6 +194,7 @@ void CarryPlayer(ObjNode* fly)
 		gCarrier = nullptr;
 		gFollowingFireFly = nullptr;
 		fly->State = FIREFLY_STATE_LEAVE;
+		Trace_Printf(kTrace_Events, "EVENT firefly action=drop x=%.1f z=%.1f", gCurrentPosition.x, gCurrentPosition.z);
 	}
 	TurnObjectTowardPoint(fly, &gCurrentPosition, gFireFlyTargetX, gFireFlyTargetZ, kCarryTurnRate, false);
 	fly->Speed = std::min(fly->Speed + kCarryAccel * gFrameStep, kCarryMaxSpeed);

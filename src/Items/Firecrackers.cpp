@@ -18,6 +18,7 @@
 #include "QD3D/View.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
+#include "System/Trace.h"
 #include "Terrain/TerrainItems.h"
 #include "Terrain/TerrainQueries.h"
 
@@ -129,6 +130,7 @@ bool AddFirecracker(TerrainItemEntry* itemPtr, int x, int z)
 void ExplodeFirecracker(ObjNode* firecracker, bool setOffByFire)
 {
 	const Point3D at = firecracker->Position;
+	Trace_Printf(kTrace_Events, "EVENT firecracker x=%.1f z=%.1f fire=%d", at.x, at.z, setOffByFire ? 1 : 0);
 	firecracker->MapItem = nullptr;
 	ExplodeObject(firecracker, 2000, 1, 1, 0.6f);
 	DeleteObject(firecracker);

@@ -82,9 +82,32 @@ TEST_F(FireFly, LiftsThePlayerAndDropsItAtTheMarkerOfItsOwnNumber)
 	EXPECT_GE(fly->Position.y, 250);                      // kept above the floor + 250 band
 	Frames(2);
 	EXPECT_NE(BugAnim(), BUGANIM_CARRIED);                // let go
-	const float y = fly->Position.y;
+	const float vy = fly->Velocity.y;
 	Frames(10);
-	EXPECT_GT(fly->Position.y, y);                        // and off it flies, upward
+	EXPECT_NEAR(fly->Velocity.y - vy, 800 * 10 * kDt, 0.5f);   // and off it flies, climbing ever faster
+}
+
+TEST_F(FireFly, TheBallIsLiftedAsTheBugButNotADyingBug)
+{
+	UseMapItems({Item(FIREFLY_DROP_MARKER_ITEM, 2800, 2800, 0), Item(38, 1000, 1000, 0), Item(38, 2000, 1000, 0)});
+	ObjNode* fly = FlyFromList(1);
+	MakeBall({fly->StartPosition.x, 0, fly->StartPosition.z});
+	gPlayerNode->MoveFunc = nullptr;                      // the ball rests where it is
+	gPlayerPosition = gPlayerNode->Position;
+	ASSERT_TRUE(StepUntil(300, [&] { return fly->State == 2; }));
+	EXPECT_TRUE(gPlayerIsBug);
+	EXPECT_EQ(BugAnim(), BUGANIM_CARRIED);
+
+	// A bug in its death animation is left alone.
+	KillFireFly(fly);
+	DeleteObject(gPlayerNode);
+	ObjNode* second = FlyFromList(2);
+	MakeBug({second->StartPosition.x, 0, second->StartPosition.z}, BUGANIM_DEATH);
+	gPlayerNode->MoveFunc = nullptr;
+	gPlayerPosition = gPlayerNode->Position;
+	Frames(200);
+	EXPECT_EQ(second->State, 1);
+	EXPECT_EQ(gCarrier, nullptr);
 }
 
 TEST_F(FireFly, WithoutAnyMarkerThePickUpIsFatal)
