@@ -180,7 +180,7 @@ void FindFireFlyTarget(ObjNode* fly)
 	PullAxis(gCurrentPosition.z, gCurrentVelocity.z, goal.z, s);
 	HandleCollisions(fly, COLLTYPE_SOLID);
 
-	if (PlayerCannotBeLifted())
+	if (!gPlayerNode || PlayerCannotBeLifted())
 		return;
 	const float above = gCurrentPosition.y - gPlayerPosition.y;
 	if (!gCarrier && above > 0 && above < kPickUpHeight && std::fabs(gCurrentPosition.x - gPlayerPosition.x) < kPickUpReach
@@ -329,6 +329,8 @@ void MoveFireFly(ObjNode* node)
 
 bool KillFireFly(ObjNode* node)
 {
+	if (node->CollisionType == OBJNODE_DELETED_MARKER)   // a second hit in the frame it died
+		return true;
 	ForgetFireFly(node);
 	DeleteEnemy(node);
 	return true;
