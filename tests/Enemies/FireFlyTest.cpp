@@ -5,8 +5,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
+
+#include "System/Trace.h"
 
 namespace {
+
+std::vector<std::string> gEventLines;
+
+void KeepEventLine(TraceChannel channel, const char* line)
+{
+	if (channel == kTrace_Events && std::string(line).rfind("EVENT firefly", 0) == 0)
+		gEventLines.push_back(line);
+}
 
 class FireFly : public NightScenario
 {
@@ -56,6 +68,8 @@ TEST_F(FireFly, LiftsThePlayerAndDropsItAtTheMarkerOfItsOwnNumber)
 	ObjNode* other = FlyFromList(3);
 	ASSERT_TRUE(fly && other);
 	Player(fly->StartPosition.x, fly->StartPosition.z);
+	gEventLines.clear();
+	Trace_SetObserver(KeepEventLine);
 
 	Frames(1);
 	EXPECT_EQ(gFollowingFireFly, fly);
@@ -79,6 +93,11 @@ TEST_F(FireFly, LiftsThePlayerAndDropsItAtTheMarkerOfItsOwnNumber)
 	EXPECT_EQ(gFollowingFireFly, nullptr);
 	EXPECT_FLOAT_EQ(topSpeed, 1000);                     // the carrying speed's cap
 	EXPECT_LT(QuickDistance2D(fly->Position.x, fly->Position.z, 2800, 2600), 200 + 1000 * kDt);
+	Trace_SetObserver(nullptr);
+	ASSERT_EQ(gEventLines.size(), 2u);
+	EXPECT_EQ(gEventLines[0].find("EVENT firefly action=lift "), 0u) << gEventLines[0];
+	EXPECT_NE(gEventLines[0].find(" to-x=2800.0 to-z=2600.0"), std::string::npos) << gEventLines[0];
+	EXPECT_EQ(gEventLines[1].find("EVENT firefly action=drop "), 0u) << gEventLines[1];
 	EXPECT_GE(fly->Position.y, 250);                      // kept above the floor + 250 band
 	Frames(2);
 	EXPECT_NE(BugAnim(), BUGANIM_CARRIED);                // let go
