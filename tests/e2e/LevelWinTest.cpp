@@ -34,10 +34,14 @@ void PrintTo(const WinningRoute& win, std::ostream* out)
 const WinningRoute kRoutes[] = {
 	{0, "Training.ter", "level0-win.route",
 		{"level-start level=0", "trigger item=container contents=0", "pickup kind=balltime", "trigger item=cage rescued=1",
-			"trigger item=container contents=3", "pickup kind=health", "pickup kind=buddy", "checkpoint x=8208 z=10560 number=0",
-			"trigger item=cage rescued=2", "trigger item=container contents=1", "pickup kind=key key=0",
+			"trigger item=container contents=3", "pickup kind=health", "pickup kind=buddy",
+			"trigger item=container contents=5", "trigger item=container contents=9", "pickup kind=shield",
+			"checkpoint x=8208 z=10560 number=0", "trigger item=cage rescued=2", "trigger item=container contents=4",
+			"pickup kind=life", "trigger item=container contents=6", "pickup kind=collectible-a",
+			"trigger item=container contents=7", "pickup kind=collectible-b", "trigger item=container contents=8",
+			"pickup kind=collectible-c", "trigger item=container contents=1", "pickup kind=key key=0",
 			"trigger item=cage rescued=3", "checkpoint x=15168 z=4400 number=1", "trigger item=door key=0",
-			"trigger item=exit", "level-complete level=0"},
+			"trigger item=container contents=10", "trigger item=exit", "level-complete level=0"},
 		3},
 };
 

@@ -136,9 +136,9 @@ Level BuildTraining()
 	container({42, 79}, kHealth, 0, "health container by the east flower bed");
 	item({33, 79}, kItemLadyBugCage, {}, "lady-bug cage by the west flower bed");
 
-	// Ants: one beyond the puddle that walks after the player (and drowns if it follows into the water), a lone
+	// Ants: one north of the puddle that walks after the player (and drowns if it follows into the water), a lone
 	// spear thrower beside the ramp, a rock thrower below the far ramp.
-	item({22, 63}, kItemAnt, {0, 0, 0, kAntWalks}, "walking ant beyond the puddle");
+	item({33, 64}, kItemAnt, {0, 0, 0, kAntWalks}, "walking ant north of the puddle");
 	item({51, 60}, kItemAnt, {0, 0, 0, 0}, "lone spear ant beside the ramp");
 	item({80, 38}, kItemAnt, {kAntThrowsRocks, 0, 0, 0}, "rock-throwing ant below the far ramp");
 
