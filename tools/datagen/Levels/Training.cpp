@@ -133,7 +133,7 @@ Level BuildTraining()
 
 	// By the start, nothing hostile within reach: break a container, pick up what it held, free a lady bug.
 	container({39.5f, 81}, kBallTime, 0, "ball-time container by the start");
-	container({42, 79}, kHealth, 0, "health container by the east flower bed");
+	container({34, 82}, kHealth, 0, "health container by the west flower bed");
 	item({33, 79}, kItemLadyBugCage, {}, "lady-bug cage by the west flower bed");
 
 	// Ants: one north of the puddle that walks after the player (and drowns if it follows into the water), a lone
