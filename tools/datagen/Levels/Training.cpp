@@ -11,7 +11,7 @@
 //   edges   an earth berm 10 tiles wide closes the lawn on every side.
 //   lessons each thing is met first where it can be tried in peace: by the start a ball-time container, a
 //           health container and a lady-bug cage (no enemy within reach); the puddle (water) off the path with a
-//           walking ant beyond it that drowns if it follows the player in; the first ants on the open lawn with a
+//           walking ant north of it that drowns if it follows the player in; the first ants on the open lawn with a
 //           buddy and a shield container beside them; a checkpoint at the foot of the ramp; life, counter
 //           containers and a second cage on the rock table; a rock thrower below the far ramp; the key
 //           container, a third cage and a second checkpoint on the last stretch; then the key door in the
