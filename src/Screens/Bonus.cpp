@@ -10,6 +10,7 @@
 #include "System/GameFlow.h"
 #include "Player/Player.h"
 #include "System/PendingSubsystems.h"
+#include "System/Trace.h"
 
 #include <cmath>
 #include <cstdio>
@@ -146,9 +147,12 @@ void RunBonusScreen()
 	gScoreText = nullptr;
 	gBonusText = Screen_AddText("Bonus 0", {0, 55, 0}, kTextScale, kBonusColor, 0);
 	Screen_TraceReady("bonus");
+	const int n = gLevelCounters.ladyBugsRescued;
+	Trace_Printf(kTrace_Events, "EVENT bonus ladybugs=%d points=%d", n,
+		int(n * BONUS_POINTS_LADYBUG +
+			BonusPointsForCounters(gLevelCounters.collectibleA, gPlayerInfo.collectibleB, gLevelCounters.collectibleC)));
 	BonusWait(1.0f);
 
-	const int n = gLevelCounters.ladyBugsRescued;
 	if (n > 0)
 	{
 		for (int i = 0; i < n && i < BONUS_MAX_ROW_ICONS; i++)

@@ -65,10 +65,14 @@ TEST(LevelKit, ValidateRejectsBadSplinesAndFences)
 			},
 			"61 fences, the game stops with \"gNumFences <= MAX_FENCES\""},
 	};
+	// The cases name the added fence as "fence 7"; it is numbered after the level's own fences.
+	const std::string addedFence = "fence " + std::to_string(Training().fences.size()) + " ";
 	for (const Case& c : cases) {
 		Level level = Training();
 		c.edit(level);
-		EXPECT_NE(AllProblems(level).find(std::string("Training: ") + c.expected), std::string::npos)
+		std::string expected = c.expected;
+		if (expected.rfind("fence 7 ", 0) == 0) expected.replace(0, 8, addedFence);
+		EXPECT_NE(AllProblems(level).find("Training: " + expected), std::string::npos)
 			<< c.what << "\n" << AllProblems(level);
 	}
 }

@@ -4,11 +4,18 @@
 //   start   (36, 84) on the dirt path in the south-west of the lawn, between two flower beds, facing north;
 //           30 tiles of lawn and berm lie behind it, so the first view is all garden.
 //   route   the path bends north-east past a puddle hollow (30, 72), climbs a ramp onto a low rock table
-//           (62, 52; 260 above the lawn), comes down its north-east ramp and runs along the foot of the big
-//           north-east hill to the exit spot (106, 14).
+//           (62, 52; 260 above the lawn), comes down its north-east ramp, runs along the foot of the big
+//           north-east hill and turns north through the door of a fenced exit yard to the exit (100, 16).
 //   regions mown lawn, darker clover patches, the dirt path, mud round the puddle, rock on the table and its
 //           slopes, two flower beds flanking the start (room for the first containers).
 //   edges   an earth berm 10 tiles wide closes the lawn on every side.
+//   lessons each thing is met first where it can be tried in peace: by the start a ball-time container, a
+//           health container and a lady-bug cage (no enemy within reach); the puddle (water) off the path with a
+//           walking ant north of it that drowns if it follows the player in; the first ants on the open lawn with a
+//           buddy and a shield container beside them; a checkpoint at the foot of the ramp; life, counter
+//           containers and a second cage on the rock table; a rock thrower below the far ramp; the key
+//           container, a third cage and a second checkpoint on the last stretch; then the key door in the
+//           exit yard's fence, and a critter container in the yard.
 #include <cmath>
 
 #include "LevelKit.h"
@@ -27,6 +34,26 @@ const std::vector<Material> kMaterials = {
 	{"rock", Pattern::Rock, {104, 100, 94}, {176, 170, 160}, 4},
 };
 constexpr uint32_t kSeed = 1000;
+
+// Map item types and parameters this level uses by number.
+constexpr int kItemLadyBugCage = 1, kItemContainer = 2, kItemAnt = 9, kItemWater = 14, kItemCheckpoint = 32,
+	kItemLawnDoor = 33, kItemLevelExit = 39;
+enum Contents : int8_t {
+	kBallTime = 0, kKey = 1, kHealth = 3, kLife = 4, kBuddy = 5, kCounterA = 6, kCounterB = 7, kCounterC = 8,
+	kShield = 9, kCritter = 10,
+};  // money (2) has no model of its own on the lawn
+constexpr int8_t kAntThrowsRocks = 1;   // parm[0]
+constexpr int8_t kAntWalks = 1;         // parm[3] bit 0
+constexpr int8_t kWaterTessellated = 1; // parm[3] bit 0
+constexpr float kWaterStep = 4;         // world units per step of a water patch's parm[2] above the floor
+constexpr float kPuddleSurface = -70;
+constexpr int8_t kPuddleSize = 14;      // tiles, even
+constexpr float kSceneryClearance = 2.5f;
+// The exit yard's fence: its west side, its line across the route, and the ends of its gap round the path
+// (x = 100). The door is 600 long (3.75 tiles): hinged just inside the gap's west end it leaves slits of
+// 36 units on either side, narrower than the bug.
+constexpr float kYardWest = 90, kYardFenceZ = 24;
+constexpr float kYardGapWest = 97.9f, kYardGapEast = 102.1f, kDoorSlack = 0.225f;
 }  // namespace
 
 Level BuildTraining()
@@ -46,7 +73,7 @@ Level BuildTraining()
 	Hill(g, {70, 106}, 13, 340);
 	Hill(g, {16, 58}, 11, 280);
 	Hill(g, {100, 40}, 12, 300);
-	Basin(g, {30, 72}, 4.5f, -140, 3);                  // the puddle hollow (a water patch goes here)
+	Basin(g, {30, 72}, 4.5f, -240, 3);                  // the puddle hollow (a water patch fills it)
 	Plateau(g, {62, 52}, 6, 5, 260, 2.5f);              // the rock table
 	Ramp(g, {53, 66}, {60, 57}, 2.2f, 0, 260, 2);       // up from the south-west
 	Ramp(g, {66, 47}, {73, 39}, 2.2f, 260, 0, 2);       // down to the north-east
@@ -60,8 +87,9 @@ Level BuildTraining()
 			{{62, 53}, "top of the rock table"},
 			{{73, 39}, "down the far ramp"},
 			{{86, 30}, "along the foot of the north-east hill"},
-			{{98, 22}, "last stretch"},
-			{{106, 14}, "exit"}}});
+			{{100, 30}, "last stretch, the exit yard's fence on the left"},
+			{{100, 24}, "the yard's door (key 0)"},
+			{{100, 16}, "exit"}}});
 
 	// ---- regions ----
 	RegionMap regions;
@@ -87,9 +115,66 @@ Level BuildTraining()
 	// ---- placements ----
 	L.items.push_back({{36, 84}, kItemStart, {FacingEighths({36, 84}, {40, 76}), 0, 0, 0}, 0, "player start"});
 	L.items.push_back({{24, 76}, kItemFaucet, {1, 0, 0, 0}, 0, "garden faucet by the puddle"});
+	auto item = [&](P2 at, int type, std::array<int8_t, 4> parm, const char* what) {
+		L.items.push_back({at, type, parm, 0, what});
+	};
+	auto container = [&](P2 at, Contents contents, int8_t key, const char* what) {
+		item(at, kItemContainer, {int8_t(contents), key, 0, 0}, what);
+	};
+
+	// The puddle: a flat-bottomed hollow 240 deep; the water stands 70 below the lawn, so the patch's edges lie
+	// under the grass and a bug that walks in swims. Tessellated patches need even sizes.
+	{
+		const P2 centre = {29.5f, 71.5f};  // the middle of the tile the patch is centred on
+		const int steps = int(std::lround((kPuddleSurface - g.Sample(centre.x, centre.z)) / kWaterStep));
+		item(centre, kItemWater, {kPuddleSize, kPuddleSize, int8_t(std::clamp(steps, 1, 127)), kWaterTessellated},
+			"water in the puddle hollow");
+	}
+
+	// By the start, nothing hostile within reach: break a container, pick up what it held, free a lady bug.
+	container({39.5f, 81}, kBallTime, 0, "ball-time container by the start");
+	container({34, 82}, kHealth, 0, "health container by the west flower bed");
+	item({33, 79}, kItemLadyBugCage, {}, "lady-bug cage by the west flower bed");
+
+	// Ants: one north of the puddle that walks after the player (and drowns if it follows into the water), a lone
+	// spear thrower beside the ramp, a rock thrower below the far ramp.
+	item({33, 64}, kItemAnt, {0, 0, 0, kAntWalks}, "walking ant north of the puddle");
+	item({51, 60}, kItemAnt, {0, 0, 0, 0}, "lone spear ant beside the ramp");
+	item({80, 38}, kItemAnt, {kAntThrowsRocks, 0, 0, 0}, "rock-throwing ant below the far ramp");
+
+	// The open lawn with the first enemies: a buddy and a shield to try on them, a checkpoint at the ramp's foot
+	// (its flag hangs over the path: jump to touch it).
+	container({42, 71}, kBuddy, 0, "buddy container at the edge of the open lawn");
+	container({50, 70.5f}, kShield, 0, "shield container on the open lawn");
+	item({49.5f, 66}, kItemCheckpoint, {0, int8_t(FacingEighths({51, 66}, {60, 57}) / 2), 0, 0},
+		"checkpoint 0 at the foot of the ramp");
+
+	// The rock table: a life, the three counters and a second cage round the top of the ramp.
+	container({58.5f, 51}, kLife, 0, "life container on the rock table");
+	container({60, 48.5f}, kCounterA, 0, "counter A container on the rock table");
+	container({66, 55.5f}, kCounterB, 0, "counter B container on the rock table");
+	container({67, 51}, kCounterC, 0, "counter C container on the rock table");
+	item({57.5f, 53.5f}, kItemLadyBugCage, {}, "lady-bug cage on the rock table");
+
+	// The last stretch: the key before its door, a third cage, a second checkpoint; the exit yard behind its
+	// fence, the door filling the fence's gap; a critter to meet in the yard.
+	container({92, 34}, kKey, 0, "key 0 container on the last stretch");
+	item({89, 26.5f}, kItemLadyBugCage, {}, "lady-bug cage on the last stretch");
+	item({93, 27.5f}, kItemCheckpoint, {1, int8_t(FacingEighths({95, 27.5f}, {100, 24}) / 2), 0, 0},
+		"checkpoint 1 before the exit yard");
+	item({kYardGapWest + kDoorSlack, kYardFenceZ}, kItemLawnDoor, {0, 0, 0, 0}, "door of key 0 in the exit yard's fence");
+	item({100, 16}, kItemLevelExit, {0, 0, 0, 0}, "level exit");
+	container({105, 21}, kCritter, 0, "critter container in the exit yard");
+
+	// Scenery keeps off the lessons: nothing is scattered within this of a placed item.
+	const std::vector<Placement> lessons = L.items;
 	auto onLawn = [&](float x, float z) {
-		return x > 11 && z > 11 && x < L.width - 11 && z < L.depth - 11 && regions.At(int(z), int(x)) != kMud &&
-			regions.At(int(z), int(x)) != kRock;
+		if (!(x > 11 && z > 11 && x < L.width - 11 && z < L.depth - 11 && regions.At(int(z), int(x)) != kMud &&
+				regions.At(int(z), int(x)) != kRock))
+			return false;
+		for (const Placement& p : lessons)
+			if (p.type != kItemWater && std::hypot(p.at.x - x, p.at.z - z) < kSceneryClearance) return false;
+		return true;
 	};
 	auto add = [&](std::vector<Placement> v) { L.items.insert(L.items.end(), v.begin(), v.end()); };
 	auto none = [](int) { return std::array<int8_t, 4>{0, 0, 0, 0}; };
@@ -104,6 +189,10 @@ Level BuildTraining()
 	AddFences(L, 0, RectOutline({26, 81}, {33, 91}), "pickets round the west flower bed");
 	AddFences(L, 0, RectOutline({39, 83}, {47, 91}), "pickets round the east flower bed");
 	AddFences(L, 0, Arc({30, 72}, 7.5f, 7.5f, 0.55f * kPi, 1.45f * kPi, 8), "pickets west of the puddle");
+	// The exit yard: pickets from the north grass wall down and along to the east one, open only where the door
+	// stands (the route keeps the fence 2 tiles off each side of the path; the door spans that gap).
+	AddFences(L, 0, {{kYardWest, 12}, {kYardWest, kYardFenceZ}, {kYardGapWest, kYardFenceZ}}, "exit yard pickets, west");
+	AddFences(L, 0, {{kYardGapEast, kYardFenceZ}, {108, kYardFenceZ}}, "exit yard pickets, east");
 	// The big pieces first, so that the dense plants fill in round them.
 	// Pebbles and a boulder or two; the large rocks are impassable, so they keep well off the path.
 	add(Scatter(L, kItemRock, 6, 9, 6, onLawn, [](int i) { return std::array<int8_t, 4>{int8_t(i & 1), 0, 0, 0}; },

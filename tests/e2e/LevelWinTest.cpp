@@ -1,0 +1,108 @@
+// Levels won by play (tests/routes/level<N>-win.route): each route completes its level without any cheat,
+// the level's items act in the order the route meets them (containers break, the key is picked up before its
+// door opens, lady bugs are freed, checkpoints move the restart point, the exit ends the level) and the bonus
+// screen counts every lady bug the route freed.
+#include "e2e/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace e2e;
+
+namespace {
+
+struct WinningRoute
+{
+	int level;
+	const char* terrainFile;
+	const char* route;
+	std::vector<const char*> events;  // must appear in this order ("EVENT " + each); others may come between
+	int ladyBugs;                     // freed on the way, and counted by the bonus screen
+};
+
+// Keeps the test names and failure lines free of the raw bytes of the struct.
+void PrintTo(const WinningRoute& win, std::ostream* out)
+{
+	*out << "level " << win.level << " (" << win.route << ")";
+}
+
+const WinningRoute kRoutes[] = {
+	{0, "Training.ter", "level0-win.route",
+		{"level-start level=0", "trigger item=container contents=0", "pickup kind=balltime", "trigger item=cage rescued=1",
+			"trigger item=container contents=3", "pickup kind=health", "pickup kind=buddy",
+			"trigger item=container contents=5", "trigger item=container contents=9", "pickup kind=shield",
+			"checkpoint x=8208 z=10560 number=0", "trigger item=cage rescued=2", "trigger item=container contents=4",
+			"pickup kind=life", "trigger item=container contents=6", "pickup kind=collectible-a",
+			"trigger item=container contents=7", "pickup kind=collectible-b", "trigger item=container contents=8",
+			"pickup kind=collectible-c", "trigger item=container contents=1", "pickup kind=key key=0",
+			"trigger item=cage rescued=3", "checkpoint x=15168 z=4400 number=1", "trigger item=door key=0",
+			"trigger item=container contents=10", "trigger item=exit", "level-complete level=0"},
+		3},
+};
+
+std::string Tail(const std::string& out)
+{
+	return out.size() > 3000 ? out.substr(out.size() - 3000) : out;
+}
+
+size_t CountOf(const std::string& out, const std::string& what)
+{
+	size_t n = 0;
+	for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1))
+		n++;
+	return n;
+}
+
+class LevelWin : public testing::TestWithParam<WinningRoute>
+{
+protected:
+	TempFolder mConfig;
+};
+
+TEST_P(LevelWin, RouteCompletesTheLevelWithoutACheatAndTheBonusCountsTheLadyBugs)
+{
+	const WinningRoute& win = GetParam();
+	const std::string why = LevelRunSkipReason(win.terrainFile);
+	if (!why.empty())
+		GTEST_SKIP() << why;
+
+	std::filesystem::create_directories(mConfig.Path() / "Verdil");
+	std::ofstream(mConfig.Path() / "Verdil" / "Prefs", std::ios::binary) << WindowedPrefsFile();
+	const std::filesystem::path route = std::filesystem::path(VERDIL_SOURCE_DIR) / "tests" / "routes" / win.route;
+	ASSERT_TRUE(std::filesystem::exists(route)) << route;
+
+	GameOptions options;
+	options.args = {"--playroute", route.string(), "--route-draw-every", "4"};
+	options.env = {{"XDG_CONFIG_HOME", mConfig.Path().string()}, {"VERDIL_TRACE", "events,screens"}};
+	const GameResult result = RunGame(options, 300s);
+
+	ASSERT_EQ(result.exitCode, 0) << Tail(result.out) << result.err;
+	EXPECT_NE(result.out.find("ROUTE ok\n"), std::string::npos);
+	EXPECT_EQ(result.out.find("ALERT"), std::string::npos) << Tail(result.out);
+	EXPECT_EQ(result.out.find("EVENT cheat "), std::string::npos) << "the route used a cheat";
+
+	size_t at = 0;
+	for (const char* event : win.events)
+	{
+		at = result.out.find(std::string("EVENT ") + event, at);
+		ASSERT_NE(at, std::string::npos) << "missing, or out of order: " << event << "\n" << Tail(result.out);
+	}
+	EXPECT_EQ(CountOf(result.out, "EVENT trigger item=cage "), size_t(win.ladyBugs));
+
+	// The bonus screen comes after the completion and shows the lady bugs freed on the level.
+	const size_t bonus = result.out.find("EVENT bonus ", at);
+	ASSERT_NE(bonus, std::string::npos) << "no bonus screen after the level was completed";
+	const std::string expected = "EVENT bonus ladybugs=" + std::to_string(win.ladyBugs) + " points=";
+	EXPECT_EQ(result.out.compare(bonus, expected.size(), expected), 0) << result.out.substr(bonus, 80);
+	EXPECT_NE(result.out.find(" bonus\n", at), std::string::npos) << "the bonus screen never came up";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelWin, testing::ValuesIn(kRoutes),
+	[](const testing::TestParamInfo<WinningRoute>& info) { return "Level" + std::to_string(info.param.level); });
+
+}  // namespace
