@@ -42,11 +42,11 @@ enum {
 	kItemLadyBug = 1, kItemContainer = 2, kItemAnt = 9, kItemWater = 14, kItemCheckpoint = 32, kItemLawnDoor = 33,
 	kItemLevelExit = 39
 };
-constexpr int kDoorKey = 0;
+constexpr int kDoorKey = 0;        // the gateway door's key number
 // The creek's pools: tile middles, so that a 4 x 4 water patch made at the tile is centred on the pool.
 constexpr P2 kCreekPools[] = {{26.5f, 116.5f}, {61.5f, 126.5f}};
 constexpr float kPoolFloor = -300;  // deep enough to swim in
-constexpr int kPoolWater = 55;      // surface this many x 4 units above the pool floor: over the creek bed         // the gateway door's key number
+constexpr int kPoolWater = 55;      // surface this many x 4 units above the pool floor: over the creek bed
 }  // namespace
 
 Level BuildLawn()
