@@ -43,6 +43,15 @@ const WinningRoute kRoutes[] = {
 			"trigger item=cage rescued=3", "checkpoint x=15168 z=4400 number=1", "trigger item=door key=0",
 			"trigger item=container contents=10", "trigger item=exit", "level-complete level=0"},
 		3},
+	{1, "Lawn.ter", "level1-win.route",
+		{"level-start level=1", "trigger item=container contents=0", "pickup kind=balltime",
+			"trigger item=container contents=3", "pickup kind=health", "checkpoint x=10928 z=16400 number=1",
+			"trigger item=cage rescued=1", "trigger item=container contents=1", "pickup kind=key key=0",
+			"trigger item=door key=0", "trigger item=container contents=4", "pickup kind=life",
+			"checkpoint x=19168 z=9760 number=2", "pickup kind=buddy", "trigger item=container contents=5",
+			"trigger item=container contents=9", "pickup kind=shield", "trigger item=cage rescued=2",
+			"trigger item=container contents=10", "trigger item=exit", "level-complete level=1"},
+		2},
 };
 
 std::string Tail(const std::string& out)

@@ -6,8 +6,13 @@
 //           south and 40 west of it to the berm, so the first view is all garden.
 //   route   north along the path to the dry creek bed (crossing at 46, 111; water patches go in its pools),
 //           east over the saddle between two hills (70, 100), north-east to the gateway in the hedge ridge
-//           (108, 72: room for a lawn door; the ridge runs along z = 72 from x 10 to 170), then past the raised
-//           vegetable beds (130, 46) to the exit spot (164, 16).
+//           (108, 72: a narrow gap that the lawn door fills; the ridge runs along z = 72 from x 10 to 170), then
+//           past the raised vegetable beds (130, 46) to the level exit (164, 16).
+//   play    a ball-time container north of the patio; deep pools in the creek (water patches, off the
+//           crossing); a health container and the first checkpoint at the saddle, guarded by two map ants and a
+//           lady-bug cage; the key container on the way down to the gateway, before the door it opens; past
+//           the door a life container and the second checkpoint; buddy, shield and critter containers by the
+//           beds and on the north-east lawn; a second cage and two more ants before the exit.
 //   regions lawn, long grass on the hills, the gravel path, patio slabs, creek mud and pebbles, the bed soil,
 //           the earth of the hedge ridge.
 #include <cmath>
@@ -29,6 +34,19 @@ const std::vector<Material> kMaterials = {
 	{"patio slabs", Pattern::Planks, {130, 120, 110}, {196, 188, 176}, 5},
 };
 constexpr uint32_t kSeed = 1100;
+constexpr P2 kGate = {108, 72};     // middle of the gateway in the hedge ridge
+constexpr float kGateHalf = 2;      // half width of its flat floor, in tiles (the vertices are a tile apart)
+// Power-up container contents (parm[0] of item 2) and the lawn's own item types.
+enum { kBallTime = 0, kKey = 1, kHealth = 3, kLife = 4, kBuddy = 5, kShield = 9, kCritter = 10 };
+enum {
+	kItemLadyBug = 1, kItemContainer = 2, kItemAnt = 9, kItemWater = 14, kItemCheckpoint = 32, kItemLawnDoor = 33,
+	kItemLevelExit = 39
+};
+constexpr int kDoorKey = 0;        // the gateway door's key number
+// The creek's pools: tile middles, so that a 4 x 4 water patch made at the tile is centred on the pool.
+constexpr P2 kCreekPools[] = {{26.5f, 116.5f}, {61.5f, 126.5f}};
+constexpr float kPoolFloor = -300;  // deep enough to swim in
+constexpr int kPoolWater = 55;      // surface this many x 4 units above the pool floor: over the creek bed
 }  // namespace
 
 Level BuildLawn()
@@ -49,12 +67,15 @@ Level BuildLawn()
 	Hill(g, {40, 30}, 22, 800);
 	Ramp(g, {62, 104}, {78, 96}, 3, 180, 180, 4);            // the saddle between the two hills
 	Carve(g, {{10, 124}, {26, 116}, {40, 108}, {56, 118}, {66, 134}}, 2.5f, -120, 3);  // the dry creek
-	// The hedge ridge with its gateway.
+	for (P2 pool : kCreekPools) Basin(g, pool, 2.5f, kPoolFloor, 1.5f);  // its deep pools, off the crossing
+	// The hedge ridge with its gateway: the vertices within kGateHalf tiles of the gap's middle stay flat and the
+	// next ones stand at the ridge's full height, so the gateway is a flat corridor 4 tiles wide between steep
+	// walls, and the door's panel (600 units, hinged on the flat floor) closes it until it is opened.
 	g.ForEach([&](float x, float z, float& h) {
 		float across = std::fabs(z - 72);
-		float gap = std::fabs(x - 108);
+		float gap = std::fabs(x - kGate.x);
 		if (x > 8 && x < 172) {
-			float ridge = (1 - SmoothStep((across - 2) / 4)) * SmoothStep((gap - 3) / 3);
+			float ridge = (1 - SmoothStep((across - 2) / 4)) * SmoothStep((gap - kGateHalf) / 1.0f);
 			h += ridge * 1100;
 		}
 	});
@@ -98,6 +119,33 @@ Level BuildLawn()
 
 	L.items.push_back({{40, 125}, kItemStart, {FacingEighths({40, 125}, {42, 117}), 0, 0, 0}, 0, "player start"});
 	L.items.push_back({{36, 121}, kItemFaucet, {0, 0, 0, 0}, 0, "faucet on the patio wall"});
+	// ---- the things to do along the way, in route order (each about two tiles off the path, so that the path
+	// itself stays clear and the scatter below keeps off them) ----
+	auto container = [](P2 at, int contents, int key, const char* what) {
+		return Placement{at, kItemContainer, {int8_t(contents), int8_t(key), 0, 0}, 0, what};
+	};
+	const std::vector<Placement> play = {
+		container({46, 116}, kBallTime, 0, "ball-time container north of the patio"),
+		{kCreekPools[0], kItemWater, {4, 4, kPoolWater, 0}, 0, "water in the west pool of the creek"},
+		{kCreekPools[1], kItemWater, {4, 4, kPoolWater, 0}, 0, "water in the east pool of the creek"},
+		container({56, 101}, kHealth, 0, "health container below the saddle"),
+		{{66.5f, 102.5f}, kItemCheckpoint, {1, 3, 0, 0}, 0, "checkpoint 1 at the saddle (respawn facing east)"},
+		{{76, 99}, kItemLadyBug, {0, 0, 0, 0}, 0, "lady-bug cage past the saddle"},
+		{{80, 96}, kItemAnt, {1, 0, 0, 0}, 0, "rock-throwing ant on the way down"},
+		{{84, 89}, kItemAnt, {0, 0, 0, 1}, 0, "spear ant on the way down"},
+		container({97, 86}, kKey, kDoorKey, "key container for the gateway door"),
+		{{kGate.x - 1.875f, kGate.z}, kItemLawnDoor, {kDoorKey, 0, 0, 0}, 0, "door in the gateway"},
+		container({114, 64}, kLife, 0, "life container behind the hedge"),
+		{{118, 61}, kItemCheckpoint, {2, 0, 0, 0}, 0, "checkpoint 2 behind the hedge (respawn facing north)"},
+		container({136, 46}, kBuddy, 0, "buddy container in the vegetable beds"),
+		{{140, 30}, kItemAnt, {0, 0, 0, 1}, 0, "spear ant on the north-east lawn"},
+		container({149, 33.5f}, kShield, 0, "shield container on the north-east lawn"),
+		{{152, 24}, kItemLadyBug, {0, 0, 0, 0}, 0, "lady-bug cage before the exit"},
+		container({155, 27}, kCritter, 0, "critter container before the exit"),
+		{{158, 20}, kItemAnt, {1, 0, 0, 0}, 0, "rock-throwing ant guarding the exit"},
+		{{164, 16}, kItemLevelExit, {0, 0, 0, 0}, 0, "level exit, entered from the south"},
+	};
+	L.items.insert(L.items.end(), play.begin(), play.end());
 	auto open = [&](float x, float z) {
 		int m = regions.At(int(z), int(x));
 		return x > 11 && z > 11 && x < L.width - 11 && z < L.depth - 11 && (m == kGrass || m == kLongGrass);
