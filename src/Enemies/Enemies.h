@@ -147,7 +147,7 @@ bool AddRoach(TerrainItemEntry* item, int x, int z);
 bool PrimeRoachOnSpline(int splineIndex, SplineItemEntry* item);
 void MoveRoach(ObjNode* node);
 void MoveRoachOnSpline(ObjNode* node);
-// Trails a gas cloud every 0.4–0.5 s of being called.
+// Trails a gas cloud whenever its timer (restarted at 0 … 0.1 s) reaches 0.4 s: every 0.3–0.4 s.
 void MakeRoachGas(ObjNode* roach);
 void MoveRoachGas(ObjNode* cloud);
 bool BallHitRoach(ObjNode* player, ObjNode* roach);

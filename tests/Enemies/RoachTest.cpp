@@ -88,13 +88,14 @@ TEST_F(Roach, StandsUntilThePlayerIsWithin900ThenWalksAt300TrailingGas)
 	Frames(30);
 	EXPECT_NEAR(x0 - roach->Position.x, 300, 10);                // 300 per second toward the player
 
-	// Within 1200 it trails a cloud every 0.4 to 0.5 seconds: 6 to 8 in three seconds.
+	// Within 1200 it trails a cloud whenever its timer, restarted at 0 to 0.1, reaches 0.4: every 0.3 to
+	// 0.4 seconds (9 to 12 frames), so 7 to 10 in three seconds.
 	const int before = CountByMove(MoveRoachGas);
 	roach->Position.x = gPlayerPosition.x + 1100;               // keep it walking, inside 1200
 	Frames(90);
 	const int made = CountByMove(MoveRoachGas) - before;
-	EXPECT_GE(made, 6);
-	EXPECT_LE(made, 8);
+	EXPECT_GE(made, 7);
+	EXPECT_LE(made, 10);
 	ObjNode* cloud = FindByMove(MoveRoachGas);
 	ASSERT_NE(cloud, nullptr);
 	EXPECT_EQ(cloud->CollisionType, COLLTYPE_DRAINSBALLTIME);
