@@ -132,6 +132,18 @@ TEST_F(Larva, SplineLarvaCrawlsUncountedAndUnkickableUntilThePlayerIsWithin80)
 	EXPECT_NE(larva->SoundChannel, -1);                          // its crawling buzz
 	EXPECT_EQ(gEnemyCount, 0);
 
+	// Out of the built terrain it waits, silent, where it was.
+	for (auto& row : gSupertileCellGrid)
+		for (int& cell : row)
+			cell = EMPTY_SUPERTILE;
+	const float hidden = larva->SplinePos;
+	Frames(10);
+	EXPECT_EQ(larva->SplinePos, hidden);
+	EXPECT_EQ(larva->SoundChannel, -1);
+	for (auto& row : gSupertileCellGrid)
+		for (int& cell : row)
+			cell = 0;
+
 	// Point 200 (placement 0.5) is the nearest to the player: 100 away, never within 80.
 	ASSERT_FALSE(StepUntil(250, [larva] { return !(larva->StatusBits & STATUS_BIT_FOLLOWSPLINE); }));
 	gPlayerPosition.z += 50;                                      // now the loop passes within 50

@@ -218,6 +218,18 @@ TEST_F(Roach, BallAbove1700AndKicksKnockItDownAndKillInSinglePrecision)
 	EXPECT_FALSE(Alive(roach));
 }
 
+TEST_F(Roach, AFastRollingBallRunningIntoItKnocksItDown)
+{
+	ObjNode* ball = InitPlayer_Ball(gPlayerNode, &gPlayerNode->Position);
+	ball->MoveFunc = MovePlayerBall;
+	ball->Velocity = {2500, 0, 0};
+	ball->Speed = 2500;
+	ObjNode* roach = MapRoach(ball->Position.x + 400, ball->Position.z);
+	ASSERT_TRUE(StepUntil(30, [roach] { return Anim(roach) == 2; })) << "the ball never knocked it";
+	EXPECT_FLOAT_EQ(roach->Health, 0.5f);
+	EXPECT_GT(roach->Velocity.x, 1000);
+}
+
 TEST_F(Roach, ARoachInLiquidDiesAndNeverReturns)
 {
 	ObjNode* roach = MapRoach(kPlayerX + 1500, kPlayerZ);
