@@ -39,6 +39,17 @@ void KickAntHook(ObjNode* ant, const Vector3D* velocity, float damage)
 	KnockAnt(ant, velocity, damage);
 }
 
+void KickRoachHook(ObjNode* roach, const Vector3D* velocity, float damage)
+{
+	KnockRoach(roach, velocity, damage);
+}
+
+// A kicked larva dies outright, whatever the kick.
+void KickLarvaHook(ObjNode* larva, const Vector3D*, float)
+{
+	KillLarva(larva);
+}
+
 bool CountsInTotal(int kind)
 {
 	return kind != ENEMY_KIND_FIREFLY;
@@ -55,11 +66,11 @@ EnemyKillRoutine gEnemyKillRoutines[MAX_ENEMY_KINDS] = {
 	nullptr,        // 5  mosquito
 	nullptr,        // 6  spider
 	nullptr,        // 7  caterpillar: cannot be killed
-	nullptr,        // 8  larva
+	KillLarva,      // 8
 	nullptr,        // 9  flying bee
 	nullptr,        // 10 worker bee
 	nullptr,        // 11 queen bee
-	nullptr,        // 12 roach
+	KillRoach,      // 12
 	nullptr,        // 13 skippy
 	nullptr,        // 14 ant king
 	KillCritter,    // 15
@@ -76,6 +87,10 @@ void InstallEnemyHooks()
 	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_FIREANT] = BallHitFireAnt;
 	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_ANT] = KickAntHook;
 	gPlayerMoveHooks.stompEnemy[ENEMY_KIND_CRITTER] = SquashCritter;
+	gPlayerMoveHooks.stompEnemy[ENEMY_KIND_LARVA] = SquashLarva;
+	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_LARVA] = KickLarvaHook;
+	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_ROACH] = BallHitRoach;
+	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_ROACH] = KickRoachHook;
 	gBuddyDamageEnemy = DamageEnemy;
 }
 
@@ -85,6 +100,7 @@ void ResetEnemyCounts()
 		count = 0;
 	gEnemyCount = 0;
 	ForgetFireFlies();
+	gRoachGasFireGroup = -1;
 	// No boss kind is in the game yet; their pointers are cleared here once they are.
 	InstallEnemyHooks();
 }

@@ -146,3 +146,51 @@ void MoveFireFly(ObjNode* node);
 bool KillFireFly(ObjNode* node);
 // Level start: no firefly follows the player.
 void ForgetFireFlies();
+// ---- Larva ----
+bool AddLarva(TerrainItemEntry* item, int x, int z);
+// The queen's brood: a larva at (x, z) with a random heading; null when 5 larvae exist.
+ObjNode* MakeLarvaAt(float x, float z);
+bool PrimeLarvaOnSpline(int splineIndex, SplineItemEntry* item);
+void MoveLarva(ObjNode* node);
+void MoveLarvaOnSpline(ObjNode* node);
+bool LarvaLeaveSpline(ObjNode* larva);
+bool SquashLarva(ObjNode* player, ObjNode* larva);
+bool KillLarva(ObjNode* larva);
+
+// ---- Roach ----
+extern int32_t gRoachGasFireGroup;      // the particle group of gas fires, −1 when none
+bool AddRoach(TerrainItemEntry* item, int x, int z);
+bool PrimeRoachOnSpline(int splineIndex, SplineItemEntry* item);
+void MoveRoach(ObjNode* node);
+void MoveRoachOnSpline(ObjNode* node);
+// Trails a gas cloud whenever its timer (restarted at 0 … 0.1 s) reaches 0.4 s: every 0.3–0.4 s.
+void MakeRoachGas(ObjNode* roach);
+void MoveRoachGas(ObjNode* cloud);
+bool BallHitRoach(ObjNode* player, ObjNode* roach);
+bool KnockRoach(ObjNode* roach, const Vector3D* velocity, float damage);
+bool KillRoach(ObjNode* roach);
+
+// ---- Slug and caterpillar (segmented crawlers on splines) ----
+struct SegmentedCrawlerKind
+{
+	int skeletonType;
+	int enemyKind;
+	float baseScale;
+	float startHeight;        // the node above the floor when made
+	float damage;
+	float splineSpeed;        // spline points per second
+	float spacing;            // spline points between joints
+	float heightOffset;       // segments this far below the floor height
+	float boxHalfSize;
+	void (*splineMove)(ObjNode*);
+};
+ObjNode* PrimeSegmentedCrawler(int splineIndex, SplineItemEntry* item, const SegmentedCrawlerKind& kind);
+void MoveSegmentedCrawlerOnSpline(ObjNode* node, const SegmentedCrawlerKind& kind);
+// Lays the joints along the spline behind the head: one box and one world matrix per joint, the bulge
+// phase falling by 0.8 × dt per joint.
+void UpdateSegmentedCrawler(ObjNode* node, float spacing, float heightOffset, float boxHalfSize, float baseScale,
+	float* phase);
+bool PrimeSlugOnSpline(int splineIndex, SplineItemEntry* item);
+void MoveSlugOnSpline(ObjNode* node);
+bool PrimeCaterpillarOnSpline(int splineIndex, SplineItemEntry* item);
+void MoveCaterpillarOnSpline(ObjNode* node);

@@ -65,14 +65,14 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	DeclineUnwrittenItem,    // 43 AddFlameJet
 	DeclineUnwrittenItem,    // 44 AddWaterValve
 	DeclineUnwrittenItem,    // 45 AddHoneyTube
-	DeclineUnwrittenItem,    // 46 AddLarva
+	AddLarva,                // 46
 	DeclineUnwrittenItem,    // 47 AddFlyingBee
 	DeclineUnwrittenItem,    // 48 AddWorkerBee
 	DeclineUnwrittenItem,    // 49 AddQueenBee
 	MarkItemPresent,         // 50 no object, but present
 	DeclineUnwrittenItem,    // 51 AddStump
 	AddRollingBoulder,       // 52
-	DeclineUnwrittenItem,    // 53 AddRoach
+	AddRoach,                // 53
 	DeclineUnwrittenItem,    // 54 AddSkippy
 	AddLiquidPatchKind2,     // 55 AddLiquidPatch, liquid kind 2
 	AddLiquidPatchKind3,     // 56 AddLiquidPatch, liquid kind 3

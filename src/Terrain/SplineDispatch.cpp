@@ -14,7 +14,7 @@ SplineItemAddRoutine gSplineItemAddRoutines[NUM_SPLINE_ITEM_TYPES] = {
 	nullptr,   // 5
 	nullptr,   // 6
 	nullptr,   // 7
-	nullptr,   // 8  PrimeSlugOnSpline
+	PrimeSlugOnSpline,   // 8
 	PrimeAntOnSpline,   // 9
 	nullptr,   // 10
 	nullptr,   // 11
@@ -43,7 +43,7 @@ SplineItemAddRoutine gSplineItemAddRoutines[NUM_SPLINE_ITEM_TYPES] = {
 	nullptr,   // 34
 	nullptr,   // 35 PrimeFoot
 	nullptr,   // 36 PrimeSpiderOnSpline
-	nullptr,   // 37 PrimeCaterpillarOnSpline
+	PrimeCaterpillarOnSpline,   // 37
 	nullptr,   // 38
 	nullptr,   // 39
 	nullptr,   // 40
@@ -52,13 +52,13 @@ SplineItemAddRoutine gSplineItemAddRoutines[NUM_SPLINE_ITEM_TYPES] = {
 	nullptr,   // 43
 	nullptr,   // 44
 	nullptr,   // 45
-	nullptr,   // 46 PrimeLarvaOnSpline
+	PrimeLarvaOnSpline,   // 46
 	nullptr,   // 47
 	nullptr,   // 48 PrimeWorkerBeeOnSpline
 	nullptr,   // 49
 	nullptr,   // 50
 	nullptr,   // 51
 	nullptr,   // 52
-	nullptr,   // 53 PrimeRoachOnSpline
+	PrimeRoachOnSpline,   // 53
 	nullptr,   // 54 PrimeSkippyOnSpline
 };
