@@ -146,6 +146,7 @@ void MoveFireFly(ObjNode* node);
 bool KillFireFly(ObjNode* node);
 // Level start: no firefly follows the player.
 void ForgetFireFlies();
+
 // ---- Larva ----
 bool AddLarva(TerrainItemEntry* item, int x, int z);
 // The queen's brood: a larva at (x, z) with a random heading; null when 5 larvae exist.
