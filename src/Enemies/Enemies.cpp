@@ -47,16 +47,16 @@ bool CountsInTotal(int kind)
 } // namespace
 
 EnemyKillRoutine gEnemyKillRoutines[MAX_ENEMY_KINDS] = {
-	nullptr,        // 0  boxer fly
+	KillBoxerFlyByDamage,   // 0
 	nullptr,        // 1  slug: cannot be killed
 	KillAnt,        // 2
 	nullptr,        // 3  winged fire ant
 	nullptr,        // 4  pond fish: cannot be killed
-	nullptr,        // 5  mosquito
+	KillMosquitoByDamage,   // 5
 	nullptr,        // 6  spider
 	nullptr,        // 7  caterpillar: cannot be killed
 	nullptr,        // 8  larva
-	nullptr,        // 9  flying bee
+	KillFlyingBee,  // 9
 	nullptr,        // 10 worker bee
 	nullptr,        // 11 queen bee
 	nullptr,        // 12 roach
@@ -75,6 +75,12 @@ void InstallEnemyHooks()
 	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_ANT] = BallHitAnt;
 	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_ANT] = KickAntHook;
 	gPlayerMoveHooks.stompEnemy[ENEMY_KIND_CRITTER] = SquashCritter;
+	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_BOXERFLY] = BallHitBoxerFly;
+	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_BOXERFLY] = KickBoxerFly;
+	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_MOSQUITO] = BallHitMosquito;
+	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_MOSQUITO] = KickMosquito;
+	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_FLYINGBEE] = BallHitFlyingBee;
+	gPlayerMoveHooks.contactEnemy[ENEMY_KIND_FLYINGBEE] = FlyingBeeContact;
 	gBuddyDamageEnemy = DamageEnemy;
 }
 
