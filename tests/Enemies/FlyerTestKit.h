@@ -15,14 +15,17 @@
 #include "Toolbox/Memory.h"
 
 #include <cmath>
+#include <functional>
 
 class FlyerFixture : public PlayerFixture
 {
 protected:
 	static constexpr float kPlayerX = 1600, kPlayerZ = 1600;
 
-	// Set before SetUp for a playfield with a ceiling this far above the flat floor.
+	// Set before SetUp: a ceiling this far above the floor, and floor heights by vertex (row, column)
+	// instead of the flat floor at 0.
 	float mCeiling = 0;
+	std::function<float(int, int)> mFloorHeights;
 
 	void SetUp() override
 	{
@@ -31,6 +34,8 @@ protected:
 			const float c = mCeiling;
 			mMap->SetHeights(1, [c](int, int) { return c; });
 		}
+		if (mFloorHeights)
+			mMap->SetHeights(0, mFloorHeights);
 		PlayerFixture::SetUp();
 		if (IsSkipped())
 			return;
