@@ -148,7 +148,7 @@ protected:
 	// The player as a ball rolling along +x at the given speed.
 	ObjNode* RollingBall(float speed)
 	{
-		ObjNode* ball = InitPlayer_Ball(gPlayerNode, &gPlayerNode->Position);
+		ObjNode* ball = gPlayerIsBug ? InitPlayer_Ball(gPlayerNode, &gPlayerNode->Position) : gPlayerNode;
 		ball->MoveFunc = nullptr;
 		ball->Speed = speed;
 		ball->Velocity = {speed, 0, 0};
