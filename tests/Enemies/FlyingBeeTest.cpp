@@ -273,4 +273,46 @@ TEST_F(FlyingBee, TenHitsOf01KillInSinglePrecisionAndTheKillBurstsInto60Particle
 	EXPECT_EQ(particles, 60);
 }
 
+// Eleven flyers in range keep one looping buzz each on their own channel; the dead fall silent.
+TEST_F(FlyingBee, EachLiveFlyerKeepsOneBuzzChannelAndTheDeadStopTheirs)
+{
+	auto buzzing = [] {
+		int n = 0;
+		for (int c = 0; c < GetEffectChannelCount(); c++)
+			n += GetEffectChannelInfo(c).effectNum == EFFECT_FLYBUZZ;
+		return n;
+	};
+	struct Group
+	{
+		int type, count;
+		float distance;
+	};
+	const Group groups[] = {{3, 4, 1500}, {31, 3, 1300}, {47, 4, 1900}};
+	TerrainItemEntry items[11] = {};
+	ObjNode* flyers[11] = {};
+	int n = 0;
+	for (const Group& g : groups)
+		for (int i = 0; i < g.count; i++, n++) {
+			const float a = 0.5f * float(n);
+			flyers[n] = AddFromMap(items[n], g.type, kPlayerX + g.distance * std::sin(a), kPlayerZ + g.distance * std::cos(a));
+			ASSERT_NE(flyers[n], nullptr) << n;
+		}
+	Frames(10);
+	EXPECT_EQ(buzzing(), 11);
+	int16_t channels[11];
+	for (int i = 0; i < 11; i++)
+		channels[i] = flyers[i]->SoundChannel;
+	Frames(30);
+	EXPECT_EQ(buzzing(), 11);
+	for (int i = 0; i < 11; i++)
+		EXPECT_EQ(flyers[i]->SoundChannel, channels[i]) << i;
+
+	for (int i = 0; i < 4; i++)
+		DamageEnemy(flyers[i], 1.0f);                                 // the four boxer flies
+	Frames(5);
+	EXPECT_EQ(buzzing(), 7);
+	for (int i = 0; i < 4; i++)
+		EXPECT_EQ(flyers[i]->SoundChannel, -1) << i;
+}
+
 } // namespace
