@@ -78,6 +78,7 @@ struct PlayerScene
 			ObjNode* node = MakeNewObject(&def);
 			node->CollisionType = i < kRocks ? COLLTYPE_SOLID | COLLTYPE_SHADOWREST : COLLTYPE_ENEMY;
 			node->CollisionSides = i < kRocks ? SIDE_ALL : SIDE_TOUCH;
+			node->Variant = 1;    // an enemy kind with no ball or contact reaction: the touch itself is timed
 			SetObjectBoxExtents(node, 150, -50, -40, 40, 40, -40);
 		}
 	}

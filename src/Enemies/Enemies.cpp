@@ -58,16 +58,16 @@ bool CountsInTotal(int kind)
 } // namespace
 
 EnemyKillRoutine gEnemyKillRoutines[MAX_ENEMY_KINDS] = {
-	nullptr,        // 0  boxer fly
+	KillBoxerFlyByDamage,   // 0
 	nullptr,        // 1  slug: cannot be killed
 	KillAnt,        // 2
 	KillFireAnt,    // 3
 	nullptr,        // 4  pond fish: cannot be killed
-	nullptr,        // 5  mosquito
+	KillMosquitoByDamage,   // 5
 	nullptr,        // 6  spider
 	nullptr,        // 7  caterpillar: cannot be killed
 	KillLarva,      // 8
-	nullptr,        // 9  flying bee
+	KillFlyingBee,  // 9
 	nullptr,        // 10 worker bee
 	nullptr,        // 11 queen bee
 	KillRoach,      // 12
@@ -91,6 +91,12 @@ void InstallEnemyHooks()
 	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_LARVA] = KickLarvaHook;
 	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_ROACH] = BallHitRoach;
 	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_ROACH] = KickRoachHook;
+	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_BOXERFLY] = BallHitBoxerFly;
+	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_BOXERFLY] = KickBoxerFly;
+	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_MOSQUITO] = BallHitMosquito;
+	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_MOSQUITO] = KickMosquito;
+	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_FLYINGBEE] = BallHitFlyingBee;
+	gPlayerMoveHooks.contactEnemy[ENEMY_KIND_FLYINGBEE] = FlyingBeeContact;
 	gBuddyDamageEnemy = DamageEnemy;
 }
 

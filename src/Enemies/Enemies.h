@@ -195,3 +195,35 @@ bool PrimeSlugOnSpline(int splineIndex, SplineItemEntry* item);
 void MoveSlugOnSpline(ObjNode* node);
 bool PrimeCaterpillarOnSpline(int splineIndex, SplineItemEntry* item);
 void MoveCaterpillarOnSpline(ObjNode* node);
+
+// ---- Boxer fly ----
+bool AddBoxerFly(TerrainItemEntry* item, int x, int z);
+bool PrimeBoxerFlyOnSpline(int splineIndex, SplineItemEntry* item);
+void MoveBoxerFly(ObjNode* node);
+void MoveBoxerFlyOnSpline(ObjNode* node);
+bool BallHitBoxerFly(ObjNode* player, ObjNode* fly);
+// Kills the fly with the given body velocity; false (the fly's own move goes on as a dead body).
+bool KillBoxerFly(ObjNode* fly, float vx, float vy, float vz);
+bool KillBoxerFlyByDamage(ObjNode* fly);                 // the kill routine reached through DamageEnemy
+void KickBoxerFly(ObjNode* fly, const Vector3D* kickVelocity, float damage);
+
+// ---- Mosquito ----
+bool AddMosquito(TerrainItemEntry* item, int x, int z);
+bool PrimeMosquitoOnSpline(int splineIndex, SplineItemEntry* item);
+void MoveMosquito(ObjNode* node);
+void MoveMosquitoOnSpline(ObjNode* node);
+bool BallHitMosquito(ObjNode* player, ObjNode* mosquito);
+// Kills the mosquito (letting a caught player go) with the given body velocity; false.
+bool KillMosquito(ObjNode* mosquito, float vx, float vy, float vz);
+bool KillMosquitoByDamage(ObjNode* mosquito);            // the kill routine reached through DamageEnemy
+void KickMosquito(ObjNode* mosquito, const Vector3D* kickVelocity, float damage);
+
+// ---- Flying bee ----
+bool AddFlyingBee(TerrainItemEntry* item, int x, int z);
+// A bee released at the point (queen, nest), diving-harmful from the start; false when more than 3 exist.
+bool MakeFlyingBeeAt(const Point3D* where);
+void MoveFlyingBee(ObjNode* node);
+bool BallHitFlyingBee(ObjNode* player, ObjNode* bee);
+// The contact reaction of a diving bee that hurt the player: a fast ball kills it as a ball hit does.
+bool FlyingBeeContact(ObjNode* player, ObjNode* bee);
+bool KillFlyingBee(ObjNode* bee);

@@ -22,7 +22,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	nullptr,                 // 0  start coordinate: no object
 	AddLadyBugBonus,         // 1
 	AddPowerupContainer,     // 2
-	DeclineUnwrittenItem,    // 3  AddBoxerFly
+	AddBoxerFly,             // 3
 	AddRock,                 // 4
 	AddClover,               // 5
 	AddGrass,                // 6
@@ -50,7 +50,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	AddFirecracker,          // 28
 	DeclineUnwrittenItem,    // 29 AddDetonator
 	DeclineUnwrittenItem,    // 30 AddHiveDoor
-	DeclineUnwrittenItem,    // 31 AddMosquito
+	AddMosquito,             // 31
 	AddCheckpoint,           // 32
 	AddLawnDoor,             // 33
 	AddDock,                 // 34
@@ -66,7 +66,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	DeclineUnwrittenItem,    // 44 AddWaterValve
 	DeclineUnwrittenItem,    // 45 AddHoneyTube
 	AddLarva,                // 46
-	DeclineUnwrittenItem,    // 47 AddFlyingBee
+	AddFlyingBee,            // 47
 	DeclineUnwrittenItem,    // 48 AddWorkerBee
 	DeclineUnwrittenItem,    // 49 AddQueenBee
 	MarkItemPresent,         // 50 no object, but present

@@ -9,7 +9,7 @@ SplineItemAddRoutine gSplineItemAddRoutines[NUM_SPLINE_ITEM_TYPES] = {
 	nullptr,   // 0
 	nullptr,   // 1
 	nullptr,   // 2
-	nullptr,   // 3  PrimeBoxerFlyOnSpline
+	PrimeBoxerFlyOnSpline,   // 3
 	nullptr,   // 4
 	nullptr,   // 5
 	nullptr,   // 6
@@ -37,7 +37,7 @@ SplineItemAddRoutine gSplineItemAddRoutines[NUM_SPLINE_ITEM_TYPES] = {
 	nullptr,   // 28
 	nullptr,   // 29
 	nullptr,   // 30
-	nullptr,   // 31 PrimeMosquitoOnSpline
+	PrimeMosquitoOnSpline,   // 31
 	nullptr,   // 32
 	nullptr,   // 33
 	nullptr,   // 34

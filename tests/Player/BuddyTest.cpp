@@ -25,6 +25,7 @@ protected:
 		def.Coord = where;
 		ObjNode* enemy = MakeNewObject(&def);
 		enemy->CollisionType = COLLTYPE_ENEMY;
+		enemy->Variant = ENEMY_KIND_SLUG;          // a kind that takes damage but cannot be killed
 		enemy->CollisionSides = SIDE_ALL;
 		SetObjectBoxExtents(enemy, 100, 0, -60, 60, 60, -60);
 		enemy->Health = 1;

@@ -169,7 +169,7 @@ TEST_F(SplineObjects, BakedLoopPassesThroughEveryNubAndClosesWithoutAKink)
 TEST_F(SplineObjects, PrimingScalesThePointsOnceAndDispatchesEveryItem)
 {
 	PlayfieldSpline s = SquareSpline(100, 100, 200);
-	s.items = {SplineItem(0.25f, kTestType), SplineItem(0.5f, 3), SplineItem(0.75f, kTestType)};
+	s.items = {SplineItem(0.25f, kTestType), SplineItem(0.5f, 4), SplineItem(0.75f, kTestType)};
 	LoadSplines({s});
 	const SplinePath& spline = (*gSplineTable)[0];
 	const SplinePoint first = (*spline.pointList)[0];
@@ -183,7 +183,7 @@ TEST_F(SplineObjects, PrimingScalesThePointsOnceAndDispatchesEveryItem)
 	EXPECT_EQ(offered, 2);
 	const SplineItemEntry* items = *spline.itemList;
 	EXPECT_EQ(items[0].flags & ITEM_FLAGS_INUSE, ITEM_FLAGS_INUSE);
-	EXPECT_EQ(items[1].flags & ITEM_FLAGS_INUSE, 0);     // type 3 has no routine yet: nothing made
+	EXPECT_EQ(items[1].flags & ITEM_FLAGS_INUSE, 0);     // type 4 has no routine: nothing made
 	EXPECT_EQ(items[2].flags & ITEM_FLAGS_INUSE, ITEM_FLAGS_INUSE);
 
 	// A second priming of the same playfield (a lost life) must not scale again.
