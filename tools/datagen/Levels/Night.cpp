@@ -82,6 +82,26 @@ Level BuildNight()
 	auto lawn = [&](float x, float z) {
 		return x > 11 && z > 11 && x < L.width - 11 && z < L.depth - 11 && regions.At(int(z), int(x)) == kGrass;
 	};
+	// ---- dark pools, ants and the way's items ----
+	// The dark pools hold the night's liquid, its surface 40 below the lawn (a patch stands parm[2] x 10 above
+	// the floor under its middle, -160 in the pools).
+	L.items.push_back({{62.5f, 112.5f}, kItemLiquid2, {8, 8, 12, 0}, 0, "dark pool south-west of the rockery"});
+	L.items.push_back({{120.5f, 60.5f}, kItemLiquid2, {6, 6, 12, 0}, 0, "dark pool in the east"});
+	const Route& main = L.routes[0];
+	L.items.push_back({BesideRoute(main, 1, 6), kItemAnt, {0, 0, 0, 0}, 0, "ant with a spear off the stone walk"});
+	L.items.push_back({BesideRoute(main, 4, -6), kItemAnt, {1, 0, 0, 0}, 0, "rock thrower on the open lawn"});
+	L.items.push_back({BesideRoute(main, 6, -7), kItemAnt, {0, 0, 0, 1}, 0, "walking ant south of the rockery"});
+	L.items.push_back({BesideRoute(main, 7, 6), kItemAnt, {1, 0, 0, 0}, 0, "rock thrower toward the gate"});
+	L.items.push_back({BesideRoute(main, 1, -3), kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time on the stone walk"});
+	L.items.push_back({BesideRoute(main, 4, 3), kItemContainer, {kHealth, 0, 0, 0}, 0, "health on the open lawn"});
+	L.items.push_back({BesideRoute(main, 6, -3.5f), kItemContainer, {kCounterB, 0, 0, 0}, 0, "collectible south of the rockery"});
+	L.items.push_back({BesideRoute(main, 7, -3), kItemContainer, {kCounterC, 0, 0, 0}, 0, "collectible toward the gate"});
+	L.items.push_back({{22, 40}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug behind the shed"});
+	L.items.push_back({BesideRoute(main, 3, 5), kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the flower beds"});
+	L.items.push_back({BesideRoute(main, 6, 5), kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug below the rockery"});
+	L.items.push_back(CheckpointOnRoute(main, 2, 0));
+	L.items.push_back(CheckpointOnRoute(main, 5, 1));
+	L.items.push_back(ExitAtRouteEnd(main));
 	// ---- patrols and fences ----
 	const float kPi = 3.14159265f;
 	L.splines.push_back({"ant between the flower beds", LoopAround({56, 72}, 6, 4, 6), {{0.0f, 9}}});
