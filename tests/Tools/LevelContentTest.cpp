@@ -178,6 +178,20 @@ TEST_P(LevelContent, KeyItemsStandClearOfRoutesFencesLiquidsAndOneAnother)
 	}
 }
 
+// A door opens only with its key: a container holding that key lies on the level, outside the door's swing.
+TEST_P(LevelContent, EveryDoorHasItsKeyInAContainer)
+{
+	const Level& L = Design(GetParam().level);
+	for (const Placement& door : L.items) {
+		if (door.type != Levels::kItemLawnDoor) continue;
+		const bool keyed = std::any_of(L.items.begin(), L.items.end(), [&](const Placement& p) {
+			return p.type == Levels::kItemContainer && p.parm[0] == Levels::kKey && p.parm[1] == door.parm[0] &&
+				std::hypot(p.at.x - door.at.x, p.at.z - door.at.z) > 4;
+		});
+		EXPECT_TRUE(keyed) << door.what << " has no key";
+	}
+}
+
 TEST_P(LevelContent, CheckpointsCountUpAlongTheMainRouteWithTheirFlagsOverIt)
 {
 	const Level& L = Design(GetParam().level);

@@ -307,7 +307,7 @@ void ApplyTextures(Level& level, TilePainter& painter);
 
 // ---- common items: exits, liquids, things beside a route ------------------------------------------------------
 constexpr int kItemLadyBugCage = 1, kItemContainer = 2, kItemAnt = 9, kItemWater = 14, kItemHoney = 27,
-	kItemCheckpoint = 32, kItemLevelExit = 39, kItemLiquid2 = 55, kItemLiquid3 = 56;
+	kItemCheckpoint = 32, kItemLawnDoor = 33, kItemLevelExit = 39, kItemLiquid2 = 55, kItemLiquid3 = 56;
 // Container contents (parm[0]).
 enum ContainerContents : int8_t { kBallTime = 0, kKey = 1, kMoney = 2, kHealth = 3, kLife = 4, kBuddy = 5,
 	kCounterA = 6, kCounterB = 7, kCounterC = 8, kShield = 9, kCritter = 10 };

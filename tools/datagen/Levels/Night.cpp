@@ -99,6 +99,18 @@ Level BuildNight()
 	L.items.push_back({{22, 40}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug behind the shed"});
 	L.items.push_back({BesideRoute(main, 3, 5), kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the flower beds"});
 	L.items.push_back({BesideRoute(main, 6, 5), kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug below the rockery"});
+	// A fenced pen north-east of the shed with a night door in its south side; its key lies in a container in
+	// the shed yard. The door (hinged at its west end, 600 units long) fills the gap in the pen's fence.
+	constexpr float kPenLeft = 56, kPenRight = 66, kPenTop = 32, kPenBottom = 42, kHinge = 59.5f, kDoorTiles = 3.75f;
+	L.items.push_back({{35, 28}, kItemContainer, {kKey, 0, 0, 0}, 0, "the pen's key in the shed yard"});
+	L.items.push_back({{kHinge, kPenBottom}, kItemLawnDoor, {0, 0, 0, 0}, 0, "night door of the pen"});
+	L.items.push_back({{61, 36}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the pen"});
+	L.items.push_back({{64, 39}, kItemContainer, {kLife, 0, 0, 0}, 0, "extra life in the pen"});
+	L.fences.push_back({4,
+		{{kHinge, kPenBottom}, {kPenLeft, kPenBottom}, {kPenLeft, 39}, {kPenLeft, 36}, {kPenLeft, 33.5f},
+			{kPenLeft, kPenTop}, {59, kPenTop}, {62, kPenTop}, {64.5f, kPenTop}, {kPenRight, kPenTop},
+			{kPenRight, 35}, {kPenRight, 38}, {kPenRight, kPenBottom}, {kHinge + kDoorTiles, kPenBottom}},
+		"pen fence"});
 	L.items.push_back(CheckpointOnRoute(main, 2, 0));
 	L.items.push_back(CheckpointOnRoute(main, 5, 1));
 	L.items.push_back(ExitAtRouteEnd(main));
