@@ -210,16 +210,22 @@ TEST_P(LevelContent, CheckpointsCountUpAlongTheMainRouteWithTheirFlagsOverIt)
 	EXPECT_GE(expected, 1);
 }
 
-TEST_P(LevelContent, DeadlyLiquidsLieOffEveryRoute)
+// A route keeps 2 tiles from a deadly liquid, unless it leaps over it: a pit's bed, with the floor at both ends
+// of the leap well above the surface.
+TEST_P(LevelContent, DeadlyLiquidsLieOffEveryRouteOrFarBelowIt)
 {
 	const Level& L = Design(GetParam().level);
 	for (const Placement& p : L.items) {
 		if (!Levels::IsLiquidItem(p.type) || p.type == Levels::kItemWater) continue;
 		const Footprint f = FootprintOf(p);
+		const float surface = Surface(L, p);
 		for (const Levels::Route& r : L.routes)
-			for (size_t i = 0; i + 1 < r.points.size(); i++)
-				EXPECT_GE(SegmentToFootprint(f, r.points[i].at, r.points[i + 1].at), 2.0f)
+			for (size_t i = 0; i + 1 < r.points.size(); i++) {
+				const P2 a = r.points[i].at, b = r.points[i + 1].at;
+				if (SegmentToFootprint(f, a, b) >= 2.0f) continue;
+				EXPECT_GE(std::min(L.floor.height.Sample(a.x, a.z), L.floor.height.Sample(b.x, b.z)), surface + 300)
 					<< p.what << " lies on route " << r.name << " leg " << i;
+			}
 	}
 }
 

@@ -105,6 +105,10 @@ Level BuildAntHill()
 	// ---- the cistern, ants and the way's items (in the chambers: the galleries are narrow) ----
 	// The cistern's water (tessellated here, so even sizes) 60 below the hall's floor: parm[2] x 4 above its bed.
 	L.items.push_back({{98.5f, 94.5f}, kItemWater, {6, 6, 60, 0}, 0, "cistern water"});
+	// The chasms' beds burn, 400 units above the bed (parm[2] x 10): a fall ends in a death and a restart at the
+	// last checkpoint, not stuck at the bottom. The way leaps over them from the galleries' floor.
+	L.items.push_back({{22.5f, 56.5f}, kItemLiquid3, {8, 4, 40, 0}, 0, "burning bed of the first chasm"});
+	L.items.push_back({{106.5f, 108.5f}, kItemLiquid2, {6, 4, 40, 0}, 0, "liquid bed of the second chasm"});
 	const Route& main = L.routes[0];
 	L.items.push_back({{38, 27}, kItemAnt, {0, 0, 0, 0}, 0, "ant in the entry hall"});
 	L.items.push_back({{62, 62}, kItemAnt, {1, 0, 0, 0}, 0, "rock thrower in the valve room"});
