@@ -7,7 +7,7 @@
 //   route   south-west down the first gallery (22, 46), across the first chasm (22, 56; 4 tiles wide, floor -900,
 //           roof 800 above the gallery floor: root swings hang here), east along the long gallery to the valve
 //           room (56, 66; valves and leaky pipes), on east through the flame-jet corridor (78, 66 .. 98, 66),
-//           south past the cistern (104, 92; floor -300, tessellated water goes in it), across the second chasm
+//           south past the cistern (104, 92; floor -300, under water), across the second chasm
 //           (104, 108) into the exit hall (112, 124).
 //   low     a crawlway (roof 170) from the valve room's north wall (56, 56) to a storeroom (62, 30); it is the
 //           only place where the roof comes below 190.

@@ -3,7 +3,7 @@
 //
 // Layout (tiles; x east, z south; 160 x 160 = 32 x 32 supertiles):
 //   start   (36, 122) on the upper beach, facing north toward the forest; the beach slopes west down to the
-//           lake (x < 14, floor -220: water patches go there) and sand runs on to x = 40.
+//           lake (x < 14, floor -220, under water) and sand runs on to x = 40.
 //   route   up the beach into the forest (46, 110), along the forest path past the first clearing (58, 100), across the creek
 //           ford (80, 86), over the root ridge (104, 64) and through the last clearing (122, 42) to the exit
 //           (142, 18).

@@ -5,10 +5,12 @@
 //   start   (32, 32) in the shed yard in the north-west, 32 tiles in from the garden wall, facing south.
 //   route   south down the stone walk (30, 52), east between the flower beds (56, 66), along the foot of the
 //           boulder slope (84, 84; the slope falls from the rockery at 100, 100 toward the walk: rolling
-//           boulders), past the dark pools (62, 112 and 120, 60; liquid patches go in them) to the exit
+//           boulders), past the dark pools (62, 112 and 120, 60; the night's liquid fills them) to the exit
 //           (130, 132).
 //   regions night grass, dark beds, the stone walk, rockery stones, pool mud.
 //   fireflies drop points fit the open lawn at (40, 90), (96, 40) and (110, 120).
+//   pen     a fenced pen (56..66, 32..42) north-east of the shed, a night door in its south side; its key lies in
+//           a container in the shed yard.
 #include <cmath>
 
 #include "LevelKit.h"
