@@ -7,7 +7,7 @@
 //   route   south-west down the first gallery (22, 46), across the first chasm (22, 56; 4 tiles wide, floor -900,
 //           roof 800 above the gallery floor: root swings hang here), east along the long gallery to the valve
 //           room (56, 66; valves and leaky pipes), on east through the flame-jet corridor (78, 66 .. 98, 66),
-//           south past the cistern (104, 92; floor -300, tessellated water goes in it), across the second chasm
+//           south past the cistern (104, 92; floor -300, under water), across the second chasm
 //           (104, 108) into the exit hall (112, 124).
 //   low     a crawlway (roof 170) from the valve room's north wall (56, 56) to a storeroom (62, 30); it is the
 //           only place where the roof comes below 190.
@@ -127,6 +127,29 @@ Level BuildAntHill()
 		if (stones.size() > 3) stones.resize(3);
 		L.items.insert(L.items.end(), stones.begin(), stones.end());
 	}
+	// ---- the cistern, ants and the way's items (in the chambers: the galleries are narrow;
+	// after the boulders, which need the few roomy spots) ----
+	// The cistern's water (tessellated here, so even sizes) 60 below the hall's floor: parm[2] x 4 above its bed.
+	L.items.push_back({{98.5f, 94.5f}, kItemWater, {6, 6, 60, 0}, 0, "cistern water"});
+	// The chasms' beds burn, 400 units above the bed (parm[2] x 10): a fall ends in a death and a restart at the
+	// last checkpoint, not stuck at the bottom. The way leaps over them from the galleries' floor.
+	L.items.push_back({{22.5f, 56.5f}, kItemLiquid3, {8, 4, 40, 0}, 0, "burning bed of the first chasm"});
+	L.items.push_back({{106.5f, 108.5f}, kItemLiquid2, {6, 4, 40, 0}, 0, "liquid bed of the second chasm"});
+	const Route& main = L.routes[0];
+	L.items.push_back({{38, 27}, kItemAnt, {0, 0, 0, 0}, 0, "ant in the entry hall"});
+	L.items.push_back({{62, 62}, kItemAnt, {1, 0, 0, 0}, 0, "rock thrower in the valve room"});
+	L.items.push_back({{110, 96}, kItemAnt, {0, 0, 0, 1}, 0, "walking ant in the cistern hall"});
+	L.items.push_back({{120, 121}, kItemAnt, {0, 0, 0, 0}, 0, "ant in the exit hall"});
+	L.items.push_back({{29, 26}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health in the entry hall"});
+	L.items.push_back({{58, 71}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time in the valve room"});
+	L.items.push_back({{62, 30}, kItemContainer, {kLife, 0, 0, 0}, 0, "extra life in the storeroom"});
+	L.items.push_back({{100, 88}, kItemContainer, {kShield, 0, 0, 0}, 0, "shield in the cistern hall"});
+	L.items.push_back({{56, 72}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the valve room"});
+	L.items.push_back({{111, 93}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the cistern hall"});
+	L.items.push_back({{108, 129}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the exit hall"});
+	L.items.push_back(CheckpointOnRoute(main, 5, 0));
+	L.items.push_back(CheckpointOnRoute(main, 9, 1));
+	L.items.push_back(ExitAtRouteEnd(main));
 	return L;
 }
 

@@ -83,6 +83,15 @@ Level BuildAntKing()
 	for (int i = 0; i < 4; i++) L.items.push_back({pipes[i], kItemKingWaterPipe, {int8_t(i), 0, 0, 0}, 0, "king water pipe"});
 	L.items.push_back({{40, 84}, kItemVerticalLeakyPipe, {0, 0, 0, 2}, 0, "leaky pipe, entry cave"});
 	L.items.push_back({{62, 86}, kItemHorizontalLeakyPipe, {1, 10, 0, 2}, 0, "pipe along the entry cave wall"});
+	// ---- ants and the way's items (the king ends the level: no exit) ----
+	const Route& main = L.routes[0];
+	L.items.push_back({{40, 32}, kItemAnt, {0, 0, 0, 0}, 0, "ant on the north-west rim"});
+	L.items.push_back({{60, 32}, kItemAnt, {1, 0, 0, 0}, 0, "rock thrower on the north-east rim"});
+	L.items.push_back({{54, 86}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health in the entry cave"});
+	L.items.push_back({{46, 44}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time in the bowl"});
+	L.items.push_back({{54, 44}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health in the bowl"});
+	L.items.push_back({{44, 92}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the entry cave"});
+	L.items.push_back(CheckpointOnRoute(main, 1, 0));
 	// ---- patrols and hanging roots ----
 	const float kPi = 3.14159265f;
 	L.splines.push_back({"ants round the bowl", LoopAround(kArena, 8, 8, 8), {{0.0f, 9}, {0.5f, 9}}});

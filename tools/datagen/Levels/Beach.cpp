@@ -3,13 +3,14 @@
 //
 // Layout (tiles; x east, z south; 160 x 160 = 32 x 32 supertiles):
 //   start   (36, 122) on the upper beach, facing north toward the forest; the beach slopes west down to the
-//           lake (x < 14, floor -220: water patches go there) and sand runs on to x = 40.
+//           lake (x < 14, floor -220, under water) and sand runs on to x = 40.
 //   route   up the beach into the forest (46, 110), along the forest path past the first clearing (58, 100), across the creek
 //           ford (80, 86), over the root ridge (104, 64) and through the last clearing (122, 42) to the exit
 //           (142, 18).
 //   trees   eight level clearings (pads of radius 5) at least 6 tiles off the route for the trees; a stony
 //           outcrop at (126, 118); the root ridge runs north-west to south-east through (104, 64).
 //   regions beach sand, wet sand, leaf litter, moss, the forest path, creek pebbles, roots on the ridge, rock.
+#include <algorithm>
 #include <cmath>
 
 #include "LevelKit.h"
@@ -100,6 +101,30 @@ Level BuildBeach()
 	auto forest = [&](float x, float z) {
 		return x > 42 && z > 10 && x < L.width - 10 && z < L.depth - 10 && regions.At(int(z), int(x)) <= kMoss;
 	};
+	// ---- the lake, ants and the way's items ----
+	{
+		// The lake west of the beach; each patch's surface a little below the upper beach, whatever the floor
+		// under its middle (a patch stands parm[2] x 4 above it).
+		auto lake = LiquidCover(kItemWater, {0, 12}, {18, 148}, 10, 18, 0, 0, [&](float x, float z) { return g.Sample(x, z) < -60; },
+			"lake water");
+		for (Placement& p : lake) p.parm[2] = int8_t(std::clamp(std::lround((-40 - g.Sample(p.at.x, p.at.z)) / 4), 1L, 127L));
+		L.items.insert(L.items.end(), lake.begin(), lake.end());
+	}
+	const Route& main = L.routes[0];
+	L.items.push_back({BesideRoute(main, 2, -6), kItemAnt, {0, 0, 0, 0}, 0, "ant with a spear by the path"});
+	L.items.push_back({BesideRoute(main, 3, 6), kItemAnt, {1, 0, 0, 0}, 0, "rock thrower above the ford"});
+	L.items.push_back({BesideRoute(main, 5, -6), kItemAnt, {0, 0, 0, 1}, 0, "walking ant on the root ridge"});
+	L.items.push_back({BesideRoute(main, 6, 6), kItemAnt, {0, 0, 0, 0}, 0, "ant in the last clearing"});
+	L.items.push_back({BesideRoute(main, 1, -3), kItemContainer, {kHealth, 0, 0, 0}, 0, "health up the beach"});
+	L.items.push_back({BesideRoute(main, 2, -3), kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time past the first clearing"});
+	L.items.push_back({BesideRoute(main, 4, 3), kItemContainer, {kBuddy, 0, 0, 0}, 0, "buddy at the foot of the ridge"});
+	L.items.push_back({BesideRoute(main, 6, -3), kItemContainer, {kShield, 0, 0, 0}, 0, "shield in the last clearing"});
+	L.items.push_back({BesideRoute(main, 2, 5), kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug by the first clearing"});
+	L.items.push_back({BesideRoute(main, 5, 5), kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug on the root ridge"});
+	L.items.push_back({{30, 112}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug on the beach"});
+	L.items.push_back(CheckpointOnRoute(main, 2, 0));
+	L.items.push_back(CheckpointOnRoute(main, 5, 1));
+	L.items.push_back(ExitAtRouteEnd(main));
 	// ---- patrols and fences ----
 	L.splines.push_back({"ant on the way up the beach", LoopAlong({{46, 110}, {60, 98}}, 3), {{0.0f, 9}}});
 	L.splines.push_back({"spider by the first clearing", LoopAround({70, 102}, 5, 4, 6), {{0.0f, 36}}});

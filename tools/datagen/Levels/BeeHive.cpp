@@ -98,6 +98,19 @@ Level BuildBeeHive()
 	L.items.push_back({{75, 64}, kItemHoneyTube, {0, 3, 1, 0}, 0, "honey tube, honey hall"});
 	L.items.push_back({{90, 62}, kItemHoneyTube, {1, 1, 0, 0}, 0, "honey tube, honey hall"});
 	L.items.push_back({{106, 20}, kItemHoneyTube, {2, 0, 0, 0}, 0, "honey tube, exit chamber"});
+	// ---- honey and the way's items ----
+	// Honey fills the pool in the honey hall to the hall's floor (a patch stands parm[2] x 10 above its floor).
+	L.items.push_back({{86.5f, 46.5f}, kItemHoney, {6, 4, 25, 0}, 0, "honey pool"});
+	const Route& main = L.routes[0];
+	L.items.push_back({BesideRoute(main, 1, 3), kItemContainer, {kHealth, 0, 0, 0}, 0, "health in the entrance passage"});
+	L.items.push_back({BesideRoute(main, 4, -4), kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time in the nursery"});
+	L.items.push_back({BesideRoute(main, 6, 4), kItemContainer, {kShield, 0, 0, 0}, 0, "shield in the honey hall"});
+	L.items.push_back({{60, 98}, kItemContainer, {kLife, 0, 0, 0}, 0, "extra life in the hidden cell"});
+	L.items.push_back({BesideRoute(main, 4, 4), kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the nursery"});
+	L.items.push_back({{98, 12}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the exit chamber"});
+	L.items.push_back(CheckpointOnRoute(main, 4, 0));
+	L.items.push_back(CheckpointOnRoute(main, 7, 1));
+	L.items.push_back(ExitAtRouteEnd(main));
 	// ---- patrols and hive walls ----
 	const float kPi = 3.14159265f;
 	L.splines.push_back({"larva in the nursery", LoopAround({40, 56}, 4, 3, 6), {{0.0f, 46}}});

@@ -89,6 +89,16 @@ Level BuildFlight()
 	auto forest = [&](float x, float z) {
 		return x > 10 && z > 10 && x < L.width - 10 && z < L.depth - 10 && regions.At(int(z), int(x)) <= kMoss;
 	};
+	// ---- ants and the way's items (the nest ends the level: no exit) ----
+	const Route& main = L.routes[0];
+	L.items.push_back({BesideRoute(main, 2, -6), kItemAnt, {0, 0, 0, 0}, 0, "ant with a spear up the valley"});
+	L.items.push_back({BesideRoute(main, 1, -6), kItemAnt, {1, 0, 0, 0}, 0, "rock thrower above the landing stone"});
+	L.items.push_back({BesideRoute(main, 1, -3), kItemContainer, {kHealth, 0, 0, 0}, 0, "health by the landing stone"});
+	L.items.push_back({BesideRoute(main, 2, -3), kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time on the valley track"});
+	L.items.push_back({BesideRoute(main, 3, 3), kItemContainer, {kLife, 0, 0, 0}, 0, "extra life at the clearing"});
+	L.items.push_back({{62, 86}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug on the valley track"});
+	L.items.push_back({BesideRoute(main, 4, -4), kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug by the stump"});
+	L.items.push_back(CheckpointOnRoute(main, 3, 0));
 	// ---- patrols and fences ----
 	const float kPi = 3.14159265f;
 	L.splines.push_back({"ant on the valley track", LoopAlong({{45, 92}, {54, 80}, {58, 66}}, 4), {{0.0f, 9}}});

@@ -382,6 +382,7 @@ std::vector<std::string> Validate(const Level& level)
 			fail(buf);
 		}
 	ValidateSplinesAndFences(level, fail);
+	ValidateLiquids(level, fail);
 	return problems;
 }
 

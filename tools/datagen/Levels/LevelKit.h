@@ -305,6 +305,37 @@ float MinPathClearance(const Level& level, const std::vector<P2>& path);
 // Texture words -> final words for both layers, and the level's texture tiles.
 void ApplyTextures(Level& level, TilePainter& painter);
 
+// ---- common items: exits, liquids, things beside a route ------------------------------------------------------
+constexpr int kItemLadyBugCage = 1, kItemContainer = 2, kItemAnt = 9, kItemWater = 14, kItemHoney = 27,
+	kItemCheckpoint = 32, kItemLawnDoor = 33, kItemLevelExit = 39, kItemLiquid2 = 55, kItemLiquid3 = 56;
+// Container contents (parm[0]).
+enum ContainerContents : int8_t { kBallTime = 0, kKey = 1, kMoney = 2, kHealth = 3, kLife = 4, kBuddy = 5,
+	kCounterA = 6, kCounterB = 7, kCounterC = 8, kShield = 9, kCritter = 10 };
+constexpr int kMaxLiquidPatchTiles = 20;        // a patch's width and depth
+constexpr int kMaxLiquidPatchesInRange = 32;    // the game's liquid meshes
+constexpr int kMaxLiquidFixedHeight = 6;        // parm[2] of a fixed-height patch is below this
+
+bool IsLiquidItem(int type);
+// Water on these kinds is always drawn tessellated, which needs even sizes.
+bool WaterAlwaysTessellated(int kind);
+// A point `offset` tiles to the right of the way the route runs at waypoint `index` (negative: to its left).
+P2 BesideRoute(const Route& route, int index, float offset);
+// The quarter turn (parm[1] of a checkpoint) that faces from waypoint `index` toward the next one.
+int8_t RouteQuarterTurns(const Route& route, int index);
+// The level exit on the route's last waypoint, its passage turned along the last leg.
+Placement ExitAtRouteEnd(const Route& route);
+// A checkpoint whose flag hangs over waypoint `index` (the post stands beside it; both 1.2 tiles aside where the
+// way runs along x), respawning facing on along the route.
+Placement CheckpointOnRoute(const Route& route, int index, int number);
+// Liquid patches of map item `type` over the tiles of [lo, hi) where `wet` holds at a tile's middle: strips of
+// `stripDepth` tiles, each cut into patches of at most `maxWidth` round its wet tiles; every size even, parm[2]
+// and parm[3] as given (parm[0], parm[1] the size).
+std::vector<Placement> LiquidCover(int type, P2 lo, P2 hi, int stripDepth, int maxWidth, int8_t parm2, int8_t parm3,
+	const std::function<bool(float x, float z)>& wet, const char* what);
+// The game's limits on liquid patches: size, even sizes where water is tessellated, fixed heights, and how many
+// can be in range at once.
+void ValidateLiquids(const Level& level, const std::function<void(const std::string&)>& fail);
+
 // ---- the ten designs ----------------------------------------------------------------------------------------
 Level BuildTraining();
 Level BuildLawn();

@@ -5,10 +5,12 @@
 //   start   (32, 32) in the shed yard in the north-west, 32 tiles in from the garden wall, facing south.
 //   route   south down the stone walk (30, 52), east between the flower beds (56, 66), along the foot of the
 //           boulder slope (84, 84; the slope falls from the rockery at 100, 100 toward the walk: rolling
-//           boulders), past the dark pools (62, 112 and 120, 60; liquid patches go in them) to the exit
+//           boulders), past the dark pools (62, 112 and 120, 60; the night's liquid fills them) to the exit
 //           (130, 132).
 //   regions night grass, dark beds, the stone walk, rockery stones, pool mud.
 //   fireflies drop points fit the open lawn at (40, 90), (96, 40) and (110, 120).
+//   pen     a fenced pen (56..66, 32..42) north-east of the shed, a night door in its south side; its key lies in
+//           a container in the shed yard.
 #include <cmath>
 
 #include "LevelKit.h"
@@ -82,6 +84,38 @@ Level BuildNight()
 	auto lawn = [&](float x, float z) {
 		return x > 11 && z > 11 && x < L.width - 11 && z < L.depth - 11 && regions.At(int(z), int(x)) == kGrass;
 	};
+	// ---- dark pools, ants and the way's items ----
+	// The dark pools hold the night's liquid, its surface 40 below the lawn (a patch stands parm[2] x 10 above
+	// the floor under its middle, -160 in the pools).
+	L.items.push_back({{62.5f, 112.5f}, kItemLiquid2, {8, 8, 12, 0}, 0, "dark pool south-west of the rockery"});
+	L.items.push_back({{120.5f, 60.5f}, kItemLiquid2, {6, 6, 12, 0}, 0, "dark pool in the east"});
+	const Route& main = L.routes[0];
+	L.items.push_back({BesideRoute(main, 1, 6), kItemAnt, {0, 0, 0, 0}, 0, "ant with a spear off the stone walk"});
+	L.items.push_back({BesideRoute(main, 4, -6), kItemAnt, {1, 0, 0, 0}, 0, "rock thrower on the open lawn"});
+	L.items.push_back({BesideRoute(main, 6, -7), kItemAnt, {0, 0, 0, 1}, 0, "walking ant south of the rockery"});
+	L.items.push_back({BesideRoute(main, 7, 6), kItemAnt, {1, 0, 0, 0}, 0, "rock thrower toward the gate"});
+	L.items.push_back({BesideRoute(main, 1, -3), kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time on the stone walk"});
+	L.items.push_back({BesideRoute(main, 4, 3), kItemContainer, {kHealth, 0, 0, 0}, 0, "health on the open lawn"});
+	L.items.push_back({BesideRoute(main, 6, -3.5f), kItemContainer, {kCounterB, 0, 0, 0}, 0, "collectible south of the rockery"});
+	L.items.push_back({BesideRoute(main, 7, -3), kItemContainer, {kCounterC, 0, 0, 0}, 0, "collectible toward the gate"});
+	L.items.push_back({{22, 40}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug behind the shed"});
+	L.items.push_back({BesideRoute(main, 3, 5), kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the flower beds"});
+	L.items.push_back({BesideRoute(main, 6, 5), kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug below the rockery"});
+	// A fenced pen north-east of the shed with a night door in its south side; its key lies in a container in
+	// the shed yard. The door (hinged at its west end, 600 units long) fills the gap in the pen's fence.
+	constexpr float kPenLeft = 56, kPenRight = 66, kPenTop = 32, kPenBottom = 42, kHinge = 59.5f, kDoorTiles = 3.75f;
+	L.items.push_back({{35, 28}, kItemContainer, {kKey, 0, 0, 0}, 0, "the pen's key in the shed yard"});
+	L.items.push_back({{kHinge, kPenBottom}, kItemLawnDoor, {0, 0, 0, 0}, 0, "night door of the pen"});
+	L.items.push_back({{61, 36}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the pen"});
+	L.items.push_back({{64, 39}, kItemContainer, {kLife, 0, 0, 0}, 0, "extra life in the pen"});
+	L.fences.push_back({4,
+		{{kHinge, kPenBottom}, {kPenLeft, kPenBottom}, {kPenLeft, 39}, {kPenLeft, 36}, {kPenLeft, 33.5f},
+			{kPenLeft, kPenTop}, {59, kPenTop}, {62, kPenTop}, {64.5f, kPenTop}, {kPenRight, kPenTop},
+			{kPenRight, 35}, {kPenRight, 38}, {kPenRight, kPenBottom}, {kHinge + kDoorTiles, kPenBottom}},
+		"pen fence"});
+	L.items.push_back(CheckpointOnRoute(main, 2, 0));
+	L.items.push_back(CheckpointOnRoute(main, 5, 1));
+	L.items.push_back(ExitAtRouteEnd(main));
 	// ---- patrols and fences ----
 	const float kPi = 3.14159265f;
 	L.splines.push_back({"ant between the flower beds", LoopAround({56, 72}, 6, 4, 6), {{0.0f, 9}}});

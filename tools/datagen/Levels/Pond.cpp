@@ -102,6 +102,24 @@ Level BuildPond()
 	auto add = [&](std::vector<Placement> v) { L.items.insert(L.items.end(), v.begin(), v.end()); };
 	auto parm0 = [](int mod) { return [mod](int i) { return std::array<int8_t, 4>{int8_t(i % mod), 0, 0, 0}; }; };
 	auto inMap = [&](float x, float z) { return x > 10 && z > 10 && x < L.width - 10 && z < L.depth - 10; };
+	// ---- the lake and the way's items ----
+	// The lake: water over every tile below the bank (the pond's water lies at y 0), the reedy bay included.
+	add(LiquidCover(kItemWater, {28, 34}, {122, 120}, 10, 20, 0, 0, [&](float x, float z) { return floorAt(x, z) < 20; },
+		"pond water"));
+	const Route& main = L.routes[0];
+	// Positive offsets lie on the bank side of the shore path.
+	L.items.push_back({BesideRoute(main, 0, 4), kItemContainer, {kMoney, 0, 0, 0}, 0, "money for the water bug"});
+	L.items.push_back({{34, 126}, kItemContainer, {kMoney, 0, 0, 0}, 0, "money for the water bug"});
+	L.items.push_back({{52, 133}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time on the shore path"});
+	L.items.push_back({{112, 132}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health on the south-east bank"});
+	L.items.push_back({{136, 98}, kItemContainer, {kCounterA, 0, 0, 0}, 0, "collectible on the east bank"});
+	L.items.push_back({{120, 28}, kItemContainer, {kLife, 0, 0, 0}, 0, "extra life up the bank"});
+	L.items.push_back({{92, 62}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug on the island"});
+	L.items.push_back({{84, 128}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug on the south shore"});
+	L.items.push_back({{136, 64}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug on the north-east bank"});
+	L.items.push_back(CheckpointOnRoute(main, 4, 0));
+	L.items.push_back(CheckpointOnRoute(main, 6, 1));
+	L.items.push_back(ExitAtRouteEnd(main));
 	// ---- patrols and fences ----
 	const float kPi = 3.14159265f;
 	L.splines.push_back({"mosquitoes over the deep water", LoopAround(kLake, 12, 10, 8), {{0.0f, 31}, {0.5f, 31}}});

@@ -85,6 +85,13 @@ Level BuildQueenBee()
 		P2 p = alcoves[i];
 		L.items.push_back({{p.x + 3, p.z}, kItemHoneyTube, {int8_t(i % 3), int8_t(i % 4), 1, 0}, 0, "honey tube by an alcove"});
 	}
+	// ---- the way's items (the queen ends the level: no exit) ----
+	L.items.push_back({BesideRoute(main, 1, -3), kItemContainer, {kHealth, 0, 0, 0}, 0, "health in the entry passage"});
+	// On the dais, inside the ring the way runs round.
+	L.items.push_back({{50, 46}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time on the dais"});
+	L.items.push_back({{50, 50}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health on the dais"});
+	L.items.push_back({{44, 84}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the antechamber"});
+	L.items.push_back(CheckpointOnRoute(main, 2, 0));
 	// ---- patrols and hive walls ----
 	const float kPi = 3.14159265f;
 	L.splines.push_back({"worker bees round the dais", LoopAround(kHall, 10, 10, 8), {{0.0f, 48}, {0.5f, 48}}});
