@@ -39,6 +39,11 @@ void KickAntHook(ObjNode* ant, const Vector3D* velocity, float damage)
 	KnockAnt(ant, velocity, damage);
 }
 
+void KickSpiderHook(ObjNode* spider, const Vector3D* velocity, float damage)
+{
+	KnockSpider(spider, velocity, damage);
+}
+
 bool CountsInTotal(int kind)
 {
 	return kind != ENEMY_KIND_FIREFLY;
@@ -53,14 +58,14 @@ EnemyKillRoutine gEnemyKillRoutines[MAX_ENEMY_KINDS] = {
 	nullptr,        // 3  winged fire ant
 	nullptr,        // 4  pond fish: cannot be killed
 	nullptr,        // 5  mosquito
-	nullptr,        // 6  spider
+	KillSpider,     // 6
 	nullptr,        // 7  caterpillar: cannot be killed
 	nullptr,        // 8  larva
 	nullptr,        // 9  flying bee
 	nullptr,        // 10 worker bee
 	nullptr,        // 11 queen bee
 	nullptr,        // 12 roach
-	nullptr,        // 13 skippy
+	KillSkippy,     // 13
 	nullptr,        // 14 ant king
 	KillCritter,    // 15
 	nullptr,        // 16 firefly
@@ -75,6 +80,8 @@ void InstallEnemyHooks()
 	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_ANT] = BallHitAnt;
 	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_ANT] = KickAntHook;
 	gPlayerMoveHooks.stompEnemy[ENEMY_KIND_CRITTER] = SquashCritter;
+	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_SPIDER] = BallHitSpider;
+	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_SPIDER] = KickSpiderHook;
 	gBuddyDamageEnemy = DamageEnemy;
 }
 
