@@ -2,8 +2,9 @@
 // its animation sets its speed, which then runs down), stays on the water and hurts on contact. Map
 // skippies come from map item 54, spline skippies skate their spline until the player comes near.
 //
-// Invariants: a skating skippy keeps y at kSkateHeight and never moves onto land (floor above 0): the move
-// is undone in x and z and it stops; its Speed stays in 0 … kStrokeSpeed.
+// Invariants: a skating skippy is put at y kSkateHeight every frame (only the ground at a shore may lift it
+// a little) and never moves onto land (floor above 0): the move is undone in x and z and it stops; its
+// Speed stays in 0 … kStrokeSpeed.
 #include "Enemies/Enemies.h"
 
 #include "Items/Particles.h"
