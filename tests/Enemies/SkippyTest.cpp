@@ -39,8 +39,9 @@ TEST_F(Skippy, EachStrokeSetsSpeed400WhichRunsDownAndItNeverSkatesOntoLand)
 	for (int i = 0; i < 150; i++) {
 		Frames(1);
 		const float speed = skippy->Speed;
-		if (Floor(skippy->Position.x, skippy->Position.z) < -60)   // (at the shore the ground lifts it a little)
+		if (Floor(skippy->Position.x, skippy->Position.z) < -60) {   // (at the shore the ground lifts it a little)
 			ASSERT_FLOAT_EQ(skippy->Position.y, 6) << "frame " << i;
+		}
 		ASSERT_LE(skippy->Position.x, kShoreX + 1) << "frame " << i;
 		if (speed > last + 1) {
 			strokes++;
