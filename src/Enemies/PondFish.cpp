@@ -19,6 +19,7 @@
 #include "Skeleton/SkeletonAnim.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
+#include "System/Trace.h"
 #include "Terrain/Terrain.h"
 #include "Terrain/TerrainItems.h"
 #include "Terrain/TerrainQueries.h"
@@ -143,6 +144,7 @@ void SwallowOrDigest(ObjNode* fish)
 	gPlayerNode->CollisionType = 0;
 	fish->FloatVars[kSwallowTimer] = kSwallowTime;
 	fish->EventFlags[kHoldsPlayerFlag] = 1;
+	Trace_Printf(kTrace_Events, "EVENT swallowed x=%.0f z=%.0f", gPlayerPosition.x, gPlayerPosition.z);
 }
 
 void Splash(const Point3D& p, float splashY)

@@ -22,6 +22,7 @@
 #include "Skeleton/SkeletonAnim.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
+#include "System/Trace.h"
 #include "Terrain/Splines.h"
 #include "Terrain/Terrain.h"
 #include "Terrain/TerrainItems.h"
@@ -443,6 +444,7 @@ bool DoTrig_SpiderWeb(ObjNode* webBall, ObjNode*, uint32_t)
 		InitPlayer_Bug(gPlayerNode, &gPlayerPosition, gPlayerNode->Rotation.y, BUGANIM_TRAPPED);
 
 	const Point3D& at = gPlayerNode->Position;
+	Trace_Printf(kTrace_Events, "EVENT trapped x=%.0f z=%.0f", at.x, at.z);
 	ObjNode* trap = Items::MakeItemModel(MODEL_GROUP_LEVELSPECIFIC, LevelModel(kWebTrapModel), at.x, at.y, at.z,
 		STATUS_BIT_DOUBLESIDED_2PASS | STATUS_BIT_UNLIT | STATUS_BIT_ADDITIVE, kWebTrapSortKey, MoveSpiderWebTrap, 0,
 		kWebTrapScale);

@@ -7,6 +7,7 @@
 
 #include "Enemies/Enemies.h"
 #include "Objects/Collision.h"
+#include "System/Trace.h"
 #include "Terrain/ItemDispatch.h"
 #include "Terrain/Splines.h"
 #include "Terrain/SuperTiles.h"
@@ -16,6 +17,8 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 class CrawlerFixture : public PlayerFixture
 {
@@ -53,10 +56,16 @@ protected:
 		mPlayerMove = gPlayerNode->MoveFunc;
 		gPlayerNode->MoveFunc = nullptr;
 		gPlayerPosition = gPlayerNode->Position;
+		Events().clear();
+		Trace_SetObserver([](TraceChannel channel, const char* line) {
+			if (channel == kTrace_Events)
+				Events().push_back(line);
+		});
 	}
 
 	void TearDown() override
 	{
+		Trace_SetObserver(nullptr);
 		FreeSplineObjects();
 		for (auto& row : gSupertileCellGrid)
 			for (int& cell : row)
@@ -105,6 +114,20 @@ protected:
 			Frames(1);
 		}
 		return pred();
+	}
+
+	// The events trace lines seen since the level was set up.
+	static std::vector<std::string>& Events()
+	{
+		static std::vector<std::string> lines;
+		return lines;
+	}
+	static int CountEvents(const std::string& prefix)
+	{
+		int n = 0;
+		for (const std::string& line : Events())
+			n += line.rfind(prefix, 0) == 0 ? 1 : 0;
+		return n;
 	}
 
 	static int Anim(const ObjNode* node) { return node->Skeleton->animNum; }

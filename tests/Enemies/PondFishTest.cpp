@@ -40,6 +40,7 @@ protected:
 		PutPlayerAt(mouth.x, mouth.y - 20, mouth.z);
 		LetThePlayerMove();
 		ASSERT_TRUE(StepUntil(3, [fish] { return gEatingFish == fish; })) << "not swallowed";
+		EXPECT_EQ(CountEvents("EVENT swallowed "), 1);
 	}
 
 	TerrainItemEntry mItem{};

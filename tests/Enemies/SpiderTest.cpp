@@ -115,6 +115,7 @@ TEST_F(Spider, AWebBallTrapsTheBugOrTheBallForTwoAndAHalfSecondsThenItStandsAgai
 		ASSERT_TRUE(gPlayerIsBug);
 		EXPECT_EQ(BugAnim(), BUGANIM_TRAPPED);
 		EXPECT_EQ(WebTrap()->ModelType, 5);
+		EXPECT_EQ(CountEvents("EVENT trapped "), asBall ? 2 : 1);
 
 		// Held still: the arrow keys move nothing.
 		const Point3D held = gPlayerNode->Position;
