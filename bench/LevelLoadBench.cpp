@@ -11,12 +11,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 #include <SDL.h>
 
 #include "Audio/Sound.h"
+#include "Enemies/Enemies.h"
 #include "Input/Input.h"
 #include "Items/Particles.h"
 #include "Objects/ObjectNodes.h"
@@ -172,5 +174,102 @@ void BM_LevelFrameWithPlayer(benchmark::State& state)
 		state.SkipWithError("the level's move phase took more than 2 ms of game logic");
 }
 BENCHMARK(BM_LevelFrameWithPlayer)->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->Iterations(120);
+
+// The level's move phase without the Auto-Walk key: the player stands where the ants can reach it.
+void MoveStandingFrame(int* allocations)
+{
+	BenchAllocations_Start();
+	ResetInputState();
+	MoveAllObjects();
+	UpdateSplineObjects();
+	QD3D_MoveShards();
+	MoveParticleGroups();
+	UpdateLevelCamera();
+	RefreshInfobar();
+	DoMyTerrainUpdate();
+	*allocations += BenchAllocations_Stop();
+}
+
+void BM_LevelFrameElevenAnts(benchmark::State& state)
+{
+	static BenchWindow window;
+	if (!window.ok || !StartGameOnce())
+	{
+		state.SkipWithError("needs a display and the generated pack in ./Data");
+		return;
+	}
+	constexpr int kAnts = 11;
+	constexpr float kRing = 1100;   // inside the throwing range, outside the stop-walking range
+	constexpr double kLogicBudgetMs = 2.0;
+	SelectLevelFromTable(1);
+	SetUpLevel();
+	const float savedStep = gFrameStep, savedRate = gFrameRate;
+	gFrameStep = 1.0f / 60;
+	gFrameRate = 60;
+	const Point3D centre = gPlayerNode->Position;
+	Point3D home[kAnts];
+	ObjNode* ants[kAnts];
+	for (int i = 0; i < kAnts; i++)
+	{
+		const float a = float(i) / kAnts * PI2;
+		ants[i] = MakeAntObject(centre.x + kRing * std::sin(a), centre.z + kRing * std::cos(a), true, false);
+		home[i] = ants[i]->Position;
+	}
+	// Ants that got too close or wandered off go back to the ring, so the fight keeps its shape.
+	auto keepRing = [&]() {
+		for (int i = 0; i < kAnts; i++)
+		{
+			const float dx = ants[i]->Position.x - centre.x, dz = ants[i]->Position.z - centre.z;
+			const float d = std::sqrt(dx * dx + dz * dz);
+			if (d < 300 || d > 2 * kRing)
+				ants[i]->Position = ants[i]->OldPosition = home[i];
+		}
+	};
+	int allocations = 0;
+	for (int i = 0; i < 120; i++)   // the first spears thrown, the window built round the start
+	{
+		gInvincibleTimer = 100;
+		keepRing();
+		MoveStandingFrame(&allocations);
+		QD3D_DrawScene(gGameView, DrawTerrain);
+	}
+
+	long frames = 0;
+	double logicSeconds = 0;
+	allocations = 0;
+	for (auto _ : state)
+	{
+		gInvincibleTimer = 100;
+		keepRing();
+		const auto t0 = std::chrono::steady_clock::now();
+		MoveStandingFrame(&allocations);
+		logicSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+		QD3D_DrawScene(gGameView, DrawTerrain);
+		frames++;
+	}
+	const int antsLeft = gEnemyCountByKind[ENEMY_KIND_ANT];
+	gFrameStep = savedStep;
+	gFrameRate = savedRate;
+	TearDownLevel();
+	ResetInputState();
+
+	const double logicMs = frames ? logicSeconds * 1000.0 / (double) frames : 0;
+	state.counters["logic_ms"] = logicMs;
+	state.counters["ants"] = antsLeft;
+	if (antsLeft < kAnts)
+	{
+		state.SkipWithError("the ants did not stay");
+		return;
+	}
+	if (BenchAllocations_Counting())
+	{
+		state.counters["allocations"] = (double) allocations / (double) (frames ? frames : 1);
+		if (allocations > 0)
+			state.SkipWithError("the ant fight's move phase allocated memory");
+	}
+	if (logicMs > kLogicBudgetMs)
+		state.SkipWithError("the ant fight's move phase took more than 2 ms of game logic");
+}
+BENCHMARK(BM_LevelFrameElevenAnts)->Unit(benchmark::kMillisecond)->Iterations(240);
 
 }  // namespace
