@@ -36,6 +36,9 @@ protected:
 
 TEST_F(BoxMemory, SingleBoxObjectsMadeAndDeletedInPlayAllocateNothing)
 {
+#if !VERDIL_COUNT_ALLOCATIONS
+	GTEST_SKIP() << "allocation counting is off under the address sanitizer";
+#else
 	for (int i = 0; i < 3; i++)
 		MakeWithBox(0);             // warm the containers the object system may grow once
 	DeleteAllObjNodes();
@@ -52,9 +55,8 @@ TEST_F(BoxMemory, SingleBoxObjectsMadeAndDeletedInPlayAllocateNothing)
 		MoveAllObjects();           // the deferred releases
 	}
 	tCounting = false;
-	if (VERDIL_COUNT_ALLOCATIONS) {
-		EXPECT_EQ(gAllocations.load(), 0);
-	}
+	EXPECT_EQ(gAllocations.load(), 0);
+#endif
 }
 
 TEST_F(BoxMemory, EachObjectOwnsItsBoxesAndSeveralBoxesStillWork)
