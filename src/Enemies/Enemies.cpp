@@ -50,6 +50,11 @@ void KickLarvaHook(ObjNode* larva, const Vector3D*, float)
 	KillLarva(larva);
 }
 
+void KickSpiderHook(ObjNode* spider, const Vector3D* velocity, float damage)
+{
+	KnockSpider(spider, velocity, damage);
+}
+
 bool CountsInTotal(int kind)
 {
 	return kind != ENEMY_KIND_FIREFLY;
@@ -64,14 +69,14 @@ EnemyKillRoutine gEnemyKillRoutines[MAX_ENEMY_KINDS] = {
 	KillFireAnt,    // 3
 	nullptr,        // 4  pond fish: cannot be killed
 	KillMosquitoByDamage,   // 5
-	nullptr,        // 6  spider
+	KillSpider,     // 6
 	nullptr,        // 7  caterpillar: cannot be killed
 	KillLarva,      // 8
 	KillFlyingBee,  // 9
 	nullptr,        // 10 worker bee
 	nullptr,        // 11 queen bee
 	KillRoach,      // 12
-	nullptr,        // 13 skippy
+	KillSkippy,     // 13
 	nullptr,        // 14 ant king
 	KillCritter,    // 15
 	KillFireFly,    // 16
@@ -97,6 +102,8 @@ void InstallEnemyHooks()
 	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_MOSQUITO] = KickMosquito;
 	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_FLYINGBEE] = BallHitFlyingBee;
 	gPlayerMoveHooks.contactEnemy[ENEMY_KIND_FLYINGBEE] = FlyingBeeContact;
+	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_SPIDER] = BallHitSpider;
+	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_SPIDER] = KickSpiderHook;
 	gBuddyDamageEnemy = DamageEnemy;
 }
 

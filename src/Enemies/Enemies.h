@@ -227,3 +227,43 @@ bool BallHitFlyingBee(ObjNode* player, ObjNode* bee);
 // The contact reaction of a diving bee that hurt the player: a fast ball kills it as a ball hit does.
 bool FlyingBeeContact(ObjNode* player, ObjNode* bee);
 bool KillFlyingBee(ObjNode* bee);
+
+// ---- Spider (map item 36, spline item 36) and its web ----
+constexpr uint8_t TRIGGER_KIND_SPIDER_WEB = 7;        // a web ball's trigger kind (Variant)
+bool AddSpider(TerrainItemEntry* item, int x, int z);
+bool PrimeSpiderOnSpline(int splineIndex, SplineItemEntry* item);
+void MoveSpider(ObjNode* node);
+void MoveSpiderOnSpline(ObjNode* node);
+void MoveSpiderThread(ObjNode* node);
+void MoveSpiderWebBall(ObjNode* node);
+void MoveSpiderWebTrap(ObjNode* node);
+// The web ball touched the player: the bug is trapped (a ball becomes the trapped bug) under a web that
+// holds it for a while. Never blocks.
+bool DoTrig_SpiderWeb(ObjNode* webBall, ObjNode* who, uint32_t sideBits);
+bool BallHitSpider(ObjNode* player, ObjNode* spider);
+bool KnockSpider(ObjNode* spider, const Vector3D* velocity, float damage);
+bool KillSpider(ObjNode* spider);
+
+// ---- Pond fish (map item 25) ----
+bool AddPondFish(TerrainItemEntry* item, int x, int z);
+void MovePondFish(ObjNode* node);
+
+// ---- Skippy (map item 54, spline item 54) ----
+bool AddSkippy(TerrainItemEntry* item, int x, int z);
+bool PrimeSkippyOnSpline(int splineIndex, SplineItemEntry* item);
+void MoveSkippy(ObjNode* node);
+void MoveSkippyOnSpline(ObjNode* node);
+bool KillSkippy(ObjNode* skippy);
+
+// ---- Stomping foot (spline item 35; a hazard, not a counted enemy) ----
+enum
+{
+	FOOT_STATE_LIFTING = 0,
+	FOOT_STATE_STAMPING = 1,
+	FOOT_STATE_PLANTED = 2,
+};
+constexpr int FOOT_NUM_BOXES = 3;                     // two foot boxes and the leg
+bool PrimeFoot(int splineIndex, SplineItemEntry* item);
+void MoveFoot(ObjNode* node);
+// The three boxes from the foot's position and heading.
+void CalcFootBoxes(ObjNode* foot);

@@ -2,6 +2,7 @@
 // its slot.
 #include "Items/Triggers.h"
 
+#include "Enemies/Enemies.h"
 #include "Items/Items.h"
 
 TriggerRoutine gTriggerTable[NUM_TRIGGER_KINDS] = {
@@ -12,7 +13,7 @@ TriggerRoutine gTriggerTable[NUM_TRIGGER_KINDS] = {
 	nullptr,   // 4  detonator plunger
 	DoTrig_Checkpoint,       // 5  checkpoint flag
 	DoTrig_LawnDoor,         // 6  lawn door
-	nullptr,   // 7  spider's web ball
+	DoTrig_SpiderWeb,        // 7  spider's web ball
 	DoTrig_LevelExit,        // 8  level exit
 	DoTrig_Powerup,          // 9  power-up
 	nullptr,   // 10 water valve

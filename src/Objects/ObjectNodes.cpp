@@ -7,6 +7,9 @@
 //   deleted nodes still waiting in a release buffer.
 // - A deleted node has CollisionType 0xDEADBEEF and sits in exactly one release buffer until its memory
 //   goes back to the pool (pooled array) or the heap; it is never released in the frame it was deleted.
+// - A pooled node with exactly one collision box keeps its box and old box in its own slot of
+//   gSingleBoxMemory (no heap block); every other box array is a heap block. Only the node owning a slot
+//   points into it, and only until its boxes are released.
 
 #include "Objects/ObjectNodes.h"
 
@@ -33,6 +36,9 @@ ObjectSystemHooks gObjectSystemHooks;
 static ObjNode* gNextNode = nullptr;          // the node the move pass visits next
 static Pool* gObjNodePool = nullptr;
 static ObjNode gObjNodeMemory[OBJ_NODE_POOL_SIZE];
+// One box and its old box per pooled node: objects made during play with a single box (projectiles, web
+// balls, fire) then cost no heap allocation.
+static CollisionBox gSingleBoxMemory[OBJ_NODE_POOL_SIZE][2];
 static ObjNode gBlankObjNode;
 static ObjNode* gObjectDeleteQueue[2][OBJ_DEL_Q_SIZE];
 static int gNumObjectsInDeleteQueue[2];
@@ -48,6 +54,24 @@ bool IsPooledObjNode(const ObjNode* node)
 	const auto p = reinterpret_cast<uintptr_t>(node);
 	return p >= reinterpret_cast<uintptr_t>(&gObjNodeMemory[0])
 	    && p < reinterpret_cast<uintptr_t>(&gObjNodeMemory[OBJ_NODE_POOL_SIZE]);
+}
+
+static bool IsSingleBoxSlot(const CollisionBox* boxes)
+{
+	const auto p = reinterpret_cast<uintptr_t>(boxes);
+	const auto first = reinterpret_cast<uintptr_t>(&gSingleBoxMemory[0][0]);
+	return p >= first && p < first + sizeof(gSingleBoxMemory);
+}
+
+// Gives back the node's box arrays (its slot, or the heap blocks).
+static void ReleaseCollisionBoxMemory(ObjNode* node)
+{
+	for (CollisionBox** boxes : {&node->CollisionBoxes, &node->OldCollisionBoxes}) {
+		if (*boxes && !IsSingleBoxSlot(*boxes))
+			Mirel::DisposePtr(reinterpret_cast<Mirel::Ptr>(*boxes));
+		*boxes = nullptr;
+	}
+	node->NumCollisionBoxes = 0;
 }
 
 int GetNumHeapObjNodes()
@@ -318,15 +342,7 @@ void DeleteObject(ObjNode* node)
 		node->Skeleton = nullptr;
 	}
 
-	if (node->CollisionBoxes) {
-		Mirel::DisposePtr(reinterpret_cast<Mirel::Ptr>(node->CollisionBoxes));
-		node->CollisionBoxes = nullptr;
-	}
-	if (node->OldCollisionBoxes) {
-		Mirel::DisposePtr(reinterpret_cast<Mirel::Ptr>(node->OldCollisionBoxes));
-		node->OldCollisionBoxes = nullptr;
-	}
-	node->NumCollisionBoxes = 0;
+	ReleaseCollisionBoxMemory(node);
 
 	StopEffectChannel(&node->SoundChannel);
 
@@ -545,18 +561,19 @@ void MoveStationaryObject(ObjNode* node)
 
 void AllocateCollisionBoxMemory(ObjNode* theNode, int numBoxes)
 {
-	if (theNode->CollisionBoxes) {
-		Mirel::DisposePtr(reinterpret_cast<Mirel::Ptr>(theNode->CollisionBoxes));
-		theNode->CollisionBoxes = nullptr;
-	}
-	if (theNode->OldCollisionBoxes) {
-		Mirel::DisposePtr(reinterpret_cast<Mirel::Ptr>(theNode->OldCollisionBoxes));
-		theNode->OldCollisionBoxes = nullptr;
-	}
-	theNode->NumCollisionBoxes = 0;
+	ReleaseCollisionBoxMemory(theNode);
 
 	GAME_ASSERT(numBoxes > 0);
 	GAME_ASSERT(numBoxes <= 255);
+
+	if (numBoxes == 1 && IsPooledObjNode(theNode)) {
+		CollisionBox* slot = gSingleBoxMemory[theNode - gObjNodeMemory];
+		slot[0] = slot[1] = CollisionBox{};
+		theNode->CollisionBoxes = &slot[0];
+		theNode->OldCollisionBoxes = &slot[1];
+		theNode->NumCollisionBoxes = 1;
+		return;
+	}
 
 	theNode->CollisionBoxes =
 		reinterpret_cast<CollisionBox*>(Mirel::NewPtrClear(sizeof(CollisionBox) * numBoxes));

@@ -44,7 +44,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	AddLilyPad,              // 22
 	AddPondGrass,            // 23
 	AddReed,                 // 24
-	DeclineUnwrittenItem,    // 25 AddPondFish
+	AddPondFish,             // 25
 	DeclineUnwrittenItem,    // 26 AddHoneycombPlatform
 	AddLiquidPatchKind1,     // 27 AddLiquidPatch, liquid kind 1
 	AddFirecracker,          // 28
@@ -55,7 +55,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	AddLawnDoor,             // 33
 	AddDock,                 // 34
 	nullptr,                 // 35 nothing
-	DeclineUnwrittenItem,    // 36 AddSpider
+	AddSpider,               // 36
 	nullptr,                 // 37 nothing
 	AddFireFly,              // 38
 	AddLevelExit,            // 39
@@ -73,7 +73,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	DeclineUnwrittenItem,    // 51 AddStump
 	AddRollingBoulder,       // 52
 	AddRoach,                // 53
-	DeclineUnwrittenItem,    // 54 AddSkippy
+	AddSkippy,               // 54
 	AddLiquidPatchKind2,     // 55 AddLiquidPatch, liquid kind 2
 	AddLiquidPatchKind3,     // 56 AddLiquidPatch, liquid kind 3
 	DeclineUnwrittenItem,    // 57 AddVerticalLeakyPipe

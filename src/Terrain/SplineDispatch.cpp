@@ -41,8 +41,8 @@ SplineItemAddRoutine gSplineItemAddRoutines[NUM_SPLINE_ITEM_TYPES] = {
 	nullptr,   // 32
 	nullptr,   // 33
 	nullptr,   // 34
-	nullptr,   // 35 PrimeFoot
-	nullptr,   // 36 PrimeSpiderOnSpline
+	PrimeFoot,   // 35
+	PrimeSpiderOnSpline,   // 36
 	PrimeCaterpillarOnSpline,   // 37
 	nullptr,   // 38
 	nullptr,   // 39
@@ -60,5 +60,5 @@ SplineItemAddRoutine gSplineItemAddRoutines[NUM_SPLINE_ITEM_TYPES] = {
 	nullptr,   // 51
 	nullptr,   // 52
 	PrimeRoachOnSpline,   // 53
-	nullptr,   // 54 PrimeSkippyOnSpline
+	PrimeSkippyOnSpline,   // 54
 };

@@ -1,0 +1,202 @@
+// Crawler benchmarks: one steady level frame of the object move pass and the spline objects on
+//  - a pond: 3 pond fish roaming and leaping (splashes, ripples) and 8 skippies skating in strokes;
+//  - a forest: 4 spiders walking at the player and spitting web balls, and 3 stomping feet on a spline.
+// Game logic must stay within 2 ms a frame (counter "logic_ms") and allocate nothing (counter
+// "allocations" per frame); the run fails otherwise. Needs the generated pack in ./Data.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include "Audio/Sound.h"
+#include "BenchAllocations.h"
+#include "BenchScene.h"
+#include "Enemies/Enemies.h"
+#include "Items/Particles.h"
+#include "Objects/ObjectNodes.h"
+#include "Player/Player.h"
+#include "Player/PlayerMove.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/View.h"
+#include "System/GameFlow.h"
+#include "Terrain/Splines.h"
+#include "Terrain/SuperTiles.h"
+#include "Terrain/TerrainItems.h"
+#include "Toolbox/Memory.h"
+
+namespace {
+
+constexpr int kTiles = 60;
+constexpr float kCentre = 4800;
+constexpr double kLogicBudgetMs = 2.0;
+constexpr int kFish = 3, kSkippies = 8, kSpiders = 4, kFeet = 3;
+constexpr int kSplinePoints = 600;
+
+bool LoadCrawlerDataOnce()
+{
+	static bool banksLoaded = false;
+	if (!BenchLoadSkeletons({SKELETON_TYPE_PONDFISH, SKELETON_TYPE_SKIPPY, SKELETON_TYPE_SPIDER, SKELETON_TYPE_FOOT}))
+		return false;
+	if (!banksLoaded) {
+		LoadSoundBank(SOUND_BANK_MAIN);
+		LoadSoundBank(SOUND_BANK_FOREST);
+		banksLoaded = true;
+	}
+	return true;
+}
+
+// The level state both scenes share; undone by the destructor.
+struct CrawlerScene
+{
+	BenchPlayfield playfield;
+	std::vector<TerrainItemEntry> items = std::vector<TerrainItemEntry>(16);
+	SplinePath spline{};
+
+	CrawlerScene(int levelKind, float floor)
+		: playfield(kTiles, [floor](int, int) { return floor; })
+	{
+		gFrameStep = 1.0f / 60;
+		gFrameRate = 60;
+		gLevelKind = int16_t(levelKind);
+		for (int g : {0, 2, 3})
+			gNumObjectsInGroupList[g] = 32;
+		gItemActiveArea = {-1e9f, 1e9f, -1e9f, 1e9f};
+		gParticleTexturesLoaded = true;
+		InitParticleGroups();
+		InitObjectList();
+		ResetEnemyCounts();
+		ResetPlayerMoveState();
+		gPlayerNode = nullptr;
+		gPlayerPosition = {kCentre, 0, kCentre};
+	}
+
+	// A round spline of world-unit points round the centre, with every terrain cell counted as built.
+	void MakeSpline(float radius)
+	{
+		spline.numPoints = kSplinePoints;
+		spline.pointList = reinterpret_cast<SplinePoint**>(Mirel::NewHandleClear(kSplinePoints * sizeof(SplinePoint)));
+		for (int i = 0; i < kSplinePoints; i++) {
+			const float a = float(i) / kSplinePoints * PI2;
+			(*spline.pointList)[i] = {kCentre + radius * std::sin(a), kCentre + radius * std::cos(a)};
+		}
+		gSplineTable = reinterpret_cast<SplinePath**>(Mirel::NewHandleClear(sizeof(SplinePath)));
+		(*gSplineTable)[0] = spline;
+		gSplineCount = 1;
+		gSplinePointsInWorldUnits = true;
+		for (auto& row : gSupertileCellGrid)
+			for (int& cell : row)
+				cell = 0;
+	}
+
+	~CrawlerScene()
+	{
+		FreeSplineObjects();
+		DeleteAllObjNodes();
+		for (auto& row : gSupertileCellGrid)
+			for (int& cell : row)
+				cell = EMPTY_SUPERTILE;
+		if (gSplineTable) {
+			Mirel::DisposeHandle(reinterpret_cast<Mirel::Handle>(spline.pointList));
+			Mirel::DisposeHandle(reinterpret_cast<Mirel::Handle>(gSplineTable));
+			gSplineTable = nullptr;
+			gSplineCount = 0;
+		}
+		gParticleTexturesLoaded = false;
+		FreeParticleGroups();
+		for (int g : {0, 2, 3})
+			gNumObjectsInGroupList[g] = 0;
+		gItemActiveArea = {};
+		gLevelKind = 0;
+	}
+};
+
+// Steps the scene for warm-up, then times `state`'s frames; keep() runs before each frame, untimed.
+template <typename Keep>
+void RunCrawlerFrames(benchmark::State& state, Keep keep)
+{
+	for (int i = 0; i < 240; i++) {
+		keep();
+		MoveAllObjects();
+		UpdateSplineObjects();
+	}
+	long frames = 0;
+	double seconds = 0;
+	BenchAllocations_Start();
+	for (auto _ : state) {
+		keep();
+		const auto t0 = std::chrono::steady_clock::now();
+		MoveAllObjects();
+		UpdateSplineObjects();
+		seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+		frames++;
+	}
+	const int allocations = BenchAllocations_Stop();
+	const double ms = frames ? seconds * 1000.0 / (double) frames : 0;
+	state.counters["logic_ms"] = ms;
+	if (BenchAllocations_Counting()) {
+		state.counters["allocations"] = benchmark::Counter((double) allocations / (double) (frames ? frames : 1));
+		if (allocations != 0) {
+			state.SkipWithError("the crawlers' frame allocated memory");
+			return;
+		}
+	}
+	if (ms > kLogicBudgetMs)
+		state.SkipWithError("the crawlers' frame took more than 2 ms of game logic");
+}
+
+void BM_CrawlerPondFrame(benchmark::State& state)
+{
+	if (!LoadCrawlerDataOnce()) {
+		state.SkipWithError("needs the generated pack in ./Data");
+		return;
+	}
+	CrawlerScene scene(LEVEL_KIND_POND, -600);
+	for (int i = 0; i < kFish; i++)
+		AddPondFish(&scene.items[i], int(kCentre - 1200 + 1200 * i), int(kCentre - 800));
+	for (int i = 0; i < kSkippies; i++) {
+		const float a = float(i) / kSkippies * PI2;
+		AddSkippy(&scene.items[kFish + i], int(kCentre + 900 * std::sin(a)), int(kCentre + 900 * std::cos(a)));
+	}
+	// The skippies gather round the player: now and then they are sent back out to their ring.
+	int frame = 0;
+	RunCrawlerFrames(state, [&frame] {
+		if (++frame % 120 != 0)
+			return;
+		int i = 0;
+		for (ObjNode* n = gFirstNodePtr; n; n = n->Next)
+			if (n->CollisionType != OBJNODE_DELETED_MARKER && n->Skeleton && n->Variant == ENEMY_KIND_SKIPPY) {
+				const float a = float(i++) / kSkippies * PI2;
+				n->Position = n->OldPosition = {kCentre + 900 * std::sin(a), 6, kCentre + 900 * std::cos(a)};
+			}
+	});
+	if (gEnemyCount != kFish + kSkippies)
+		state.SkipWithError("the pond's creatures did not stay");
+}
+BENCHMARK(BM_CrawlerPondFrame);
+
+void BM_CrawlerForestFrame(benchmark::State& state)
+{
+	if (!LoadCrawlerDataOnce()) {
+		state.SkipWithError("needs the generated pack in ./Data");
+		return;
+	}
+	CrawlerScene scene(LEVEL_KIND_FOREST, 0);
+	scene.MakeSpline(2000);
+	std::vector<SplineItemEntry> feet(kFeet);
+	for (int i = 0; i < kFeet; i++) {
+		feet[i].type = 35;
+		feet[i].placement = float(i) / kFeet;
+		PrimeFoot(0, &feet[i]);
+	}
+	for (int i = 0; i < kSpiders; i++) {
+		const float a = float(i) / kSpiders * PI2;
+		AddSpider(&scene.items[i], int(kCentre + 450 * std::sin(a)), int(kCentre + 450 * std::cos(a)));
+	}
+	RunCrawlerFrames(state, [] {});
+	if (gEnemyCount != kSpiders)
+		state.SkipWithError("the spiders did not stay");
+}
+BENCHMARK(BM_CrawlerForestFrame);
+
+} // namespace
