@@ -36,12 +36,7 @@ const std::vector<Material> kMaterials = {
 constexpr uint32_t kSeed = 1100;
 constexpr P2 kGate = {108, 72};     // middle of the gateway in the hedge ridge
 constexpr float kGateHalf = 2;      // half width of its flat floor, in tiles (the vertices are a tile apart)
-// Power-up container contents (parm[0] of item 2) and the lawn's own item types.
-enum { kBallTime = 0, kKey = 1, kHealth = 3, kLife = 4, kBuddy = 5, kShield = 9, kCritter = 10 };
-enum {
-	kItemLadyBug = 1, kItemContainer = 2, kItemAnt = 9, kItemWater = 14, kItemCheckpoint = 32, kItemLawnDoor = 33,
-	kItemLevelExit = 39
-};
+// Item types and container contents come from the level kit (no money on the lawn: no model of its own).
 constexpr int kDoorKey = 0;        // the gateway door's key number
 // The creek's pools: tile middles, so that a 4 x 4 water patch made at the tile is centred on the pool.
 constexpr P2 kCreekPools[] = {{26.5f, 116.5f}, {61.5f, 126.5f}};
@@ -130,7 +125,7 @@ Level BuildLawn()
 		{kCreekPools[1], kItemWater, {4, 4, kPoolWater, 0}, 0, "water in the east pool of the creek"},
 		container({56, 101}, kHealth, 0, "health container below the saddle"),
 		{{66.5f, 102.5f}, kItemCheckpoint, {1, 3, 0, 0}, 0, "checkpoint 1 at the saddle (respawn facing east)"},
-		{{76, 99}, kItemLadyBug, {0, 0, 0, 0}, 0, "lady-bug cage past the saddle"},
+		{{76, 99}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady-bug cage past the saddle"},
 		{{80, 96}, kItemAnt, {1, 0, 0, 0}, 0, "rock-throwing ant on the way down"},
 		{{84, 89}, kItemAnt, {0, 0, 0, 1}, 0, "spear ant on the way down"},
 		container({97, 86}, kKey, kDoorKey, "key container for the gateway door"),
@@ -140,7 +135,7 @@ Level BuildLawn()
 		container({136, 46}, kBuddy, 0, "buddy container in the vegetable beds"),
 		{{140, 30}, kItemAnt, {0, 0, 0, 1}, 0, "spear ant on the north-east lawn"},
 		container({149, 33.5f}, kShield, 0, "shield container on the north-east lawn"),
-		{{152, 24}, kItemLadyBug, {0, 0, 0, 0}, 0, "lady-bug cage before the exit"},
+		{{152, 24}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady-bug cage before the exit"},
 		container({155, 27}, kCritter, 0, "critter container before the exit"),
 		{{158, 20}, kItemAnt, {1, 0, 0, 0}, 0, "rock-throwing ant guarding the exit"},
 		{{164, 16}, kItemLevelExit, {0, 0, 0, 0}, 0, "level exit, entered from the south"},

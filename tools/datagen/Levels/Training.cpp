@@ -35,13 +35,7 @@ const std::vector<Material> kMaterials = {
 };
 constexpr uint32_t kSeed = 1000;
 
-// Map item types and parameters this level uses by number.
-constexpr int kItemLadyBugCage = 1, kItemContainer = 2, kItemAnt = 9, kItemWater = 14, kItemCheckpoint = 32,
-	kItemLawnDoor = 33, kItemLevelExit = 39;
-enum Contents : int8_t {
-	kBallTime = 0, kKey = 1, kHealth = 3, kLife = 4, kBuddy = 5, kCounterA = 6, kCounterB = 7, kCounterC = 8,
-	kShield = 9, kCritter = 10,
-};  // money (2) has no model of its own on the lawn
+// Item types and container contents come from the level kit; money (2) has no model of its own on the lawn.
 constexpr int8_t kAntThrowsRocks = 1;   // parm[0]
 constexpr int8_t kAntWalks = 1;         // parm[3] bit 0
 constexpr int8_t kWaterTessellated = 1; // parm[3] bit 0
@@ -118,7 +112,7 @@ Level BuildTraining()
 	auto item = [&](P2 at, int type, std::array<int8_t, 4> parm, const char* what) {
 		L.items.push_back({at, type, parm, 0, what});
 	};
-	auto container = [&](P2 at, Contents contents, int8_t key, const char* what) {
+	auto container = [&](P2 at, ContainerContents contents, int8_t key, const char* what) {
 		item(at, kItemContainer, {int8_t(contents), key, 0, 0}, what);
 	};
 
