@@ -73,6 +73,9 @@ TEST(PlayerMove, TheBugWalksJumpsCurlsIntoTheBallAndBoosts)
 	EXPECT_TRUE(game.WaitForOutput("EVENT jump\n", 5s)) << game.Describe();
 	std::this_thread::sleep_for(1500ms);
 
+	// Turn toward the open lawn first: straight ahead the ball would roll into the puddle and swim as a bug.
+	game.PressKey("Right", 400ms);
+	std::this_thread::sleep_for(300ms);
 	game.PressKey("space");
 	EXPECT_TRUE(game.WaitForOutput("EVENT morph form=ball\n", 10s)) << game.Describe();
 	game.KeyDown("Up");
@@ -89,5 +92,5 @@ TEST(PlayerMove, TheBugWalksJumpsCurlsIntoTheBallAndBoosts)
 	EXPECT_EQ(result.out.find("ALERT"), std::string::npos) << result.out.substr(0, 4000);
 	const std::vector<PlayerLine> all = ParsePlayerLines(result.out);
 	ASSERT_FALSE(all.empty());
-	EXPECT_STREQ(all.back().form, "ball");
+	EXPECT_STREQ(all.back().form, "ball") << result.out.substr(result.out.size() > 3000 ? result.out.size() - 3000 : 0);
 }
