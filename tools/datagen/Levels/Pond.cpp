@@ -28,6 +28,8 @@ const std::vector<Material> kMaterials = {
 };
 constexpr uint32_t kSeed = 1200;
 constexpr P2 kLake{75, 76};
+constexpr int kItemMosquito = 31, kItemPondFish = 25, kItemSkippy = 54;
+constexpr int kSplineSlug = 8, kSplineMosquito = 31, kSplineSkippy = 54;
 }  // namespace
 
 Level BuildPond()
@@ -110,6 +112,7 @@ Level BuildPond()
 	// Positive offsets lie on the bank side of the shore path.
 	L.items.push_back({BesideRoute(main, 0, 4), kItemContainer, {kMoney, 0, 0, 0}, 0, "money for the water bug"});
 	L.items.push_back({{34, 126}, kItemContainer, {kMoney, 0, 0, 0}, 0, "money for the water bug"});
+	L.items.push_back({{38, 97}, kItemContainer, {kMoney, 0, 0, 0}, 0, "money by the water bug's dock"});
 	L.items.push_back({{52, 133}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time on the shore path"});
 	L.items.push_back({{112, 132}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health on the south-east bank"});
 	L.items.push_back({{136, 98}, kItemContainer, {kCounterA, 0, 0, 0}, 0, "collectible on the east bank"});
@@ -122,12 +125,24 @@ Level BuildPond()
 	L.items.push_back(ExitAtRouteEnd(main));
 	// ---- patrols and fences ----
 	const float kPi = 3.14159265f;
-	L.splines.push_back({"mosquitoes over the deep water", LoopAround(kLake, 12, 10, 8), {{0.0f, 31}, {0.5f, 31}}});
-	L.splines.push_back({"mosquito over the south shore", LoopAround({80, 126}, 8, 4, 6), {{0.0f, 31}}});
-	L.splines.push_back({"skippy in the reedy bay", LoopAround({42, 108}, 4, 3, 6), {{0.0f, 54}}});
-	L.splines.push_back({"skippy in the south-west shallows", LoopAround({60, 98}, 5, 3, 6), {{0.0f, 54}}});
-	L.splines.push_back({"skippy in the south-east shallows", LoopAround({98, 92}, 3, 4, 6), {{0.0f, 54}}});
-	L.splines.push_back({"slug on the east bank", LoopAround({128, 118}, 5, 4, 6), {{0.0f, 8}}});
+	// ---- creatures ----
+	// The fish keep to the deep bowl (their own rule turns them back where the floor rises above -350); a swimmer
+	// in the shallows ring stays out of their leap. Skippies skate the shallows; mosquitoes hover over the water
+	// and off the shore path, so a walker meets them only when going to the island or the north-east cage.
+	L.items.push_back({{70, 72}, kItemPondFish, {0, 0, 0, 0}, 0, "pond fish in the deep west of the bowl"});
+	L.items.push_back({{82, 84}, kItemPondFish, {0, 0, 0, 0}, 0, "pond fish in the deep south of the bowl"});
+	L.items.push_back({{50, 80}, kItemSkippy, {0, 0, 0, 0}, 0, "skippy in the west shallows"});
+	L.items.push_back({{102, 90}, kItemSkippy, {0, 0, 0, 0}, 0, "skippy in the south-east shallows"});
+	L.items.push_back({{96, 56}, kItemMosquito, {0, 0, 0, 0}, 0, "mosquito guarding the island"});
+	L.items.push_back({{141, 60}, kItemMosquito, {0, 0, 0, 0}, 0, "mosquito by the north-east cage"});
+	L.items.push_back({{56, 58}, kItemMosquito, {0, 0, 0, 0}, 0, "mosquito over the north-west water"});
+	L.splines.push_back({"mosquitoes over the deep water", LoopAround(kLake, 12, 10, 8), {{0.0f, kSplineMosquito}, {0.5f, kSplineMosquito}}});
+	L.splines.push_back({"mosquito over the south shore", LoopAround({80, 126}, 8, 4, 6), {{0.0f, kSplineMosquito}}});
+	L.splines.push_back({"skippy in the reedy bay", LoopAround({42, 108}, 4, 3, 6), {{0.0f, kSplineSkippy}}});
+	L.splines.push_back({"skippy in the south-west shallows", LoopAround({60, 98}, 5, 3, 6), {{0.0f, kSplineSkippy}}});
+	L.splines.push_back({"skippy in the south-east shallows", LoopAround({98, 92}, 3, 4, 6), {{0.0f, kSplineSkippy}}});
+	L.splines.push_back({"slug on the east bank", LoopAround({128, 118}, 5, 4, 6), {{0.0f, kSplineSlug}}});
+	L.splines.push_back({"slug on the north bank", LoopAround({88, 26}, 5, 3, 6), {{0.0f, kSplineSlug}}});
 	AddFences(L, 2, MapBoundary(L.width, L.depth, 11), "grass wall inside the bank");
 	AddFences(L, 5, Arc(kLake, 37, 37, kPi, 1.5f * kPi, 20), "cat tails on the north-west shore");
 	AddFences(L, 5, Arc(kLake, 37, 37, 0.1f * kPi, 0.4f * kPi, 10), "cat tails on the south-east shore");
