@@ -52,6 +52,14 @@ const WinningRoute kRoutes[] = {
 			"trigger item=container contents=9", "pickup kind=shield", "trigger item=cage rescued=2",
 			"trigger item=container contents=10", "trigger item=exit", "level-complete level=1"},
 		2},
+	{2, "Pond.ter", "level2-win.route",
+		{"level-start level=2", "trigger item=container contents=2", "pickup kind=money", "trigger item=container contents=2",
+			"pickup kind=money", "trigger item=container contents=2", "pickup kind=money", "trigger item=cage rescued=1",
+			"trigger item=container contents=3", "pickup kind=health", "checkpoint x=20478 z=16640 number=0",
+			"trigger item=container contents=6", "pickup kind=collectible-a", "trigger item=cage rescued=2",
+			"checkpoint x=20158 z=8320 number=1", "trigger item=container contents=4", "pickup kind=life",
+			"trigger item=exit", "level-complete level=2"},
+		2},
 };
 
 std::string Tail(const std::string& out)
