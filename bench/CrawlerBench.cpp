@@ -1,5 +1,6 @@
 // Crawler benchmarks: one steady level frame of the object move pass and the spline objects on
-//  - a pond: 3 pond fish roaming and leaping (splashes, ripples) and 8 skippies skating in strokes;
+//  - a pond: 3 pond fish roaming and leaping (splashes, ripples), 6 skippies skating in strokes and 4 mosquitoes
+//    (two hunting the player, two on a patrol spline);
 //  - a forest: 4 spiders walking at the player and spitting web balls, and 3 stomping feet on a spline.
 // Game logic must stay within 2 ms a frame (counter "logic_ms") and allocate nothing (counter
 // "allocations" per frame); the run fails otherwise. Needs the generated pack in ./Data.
@@ -30,7 +31,8 @@ namespace {
 constexpr int kTiles = 60;
 constexpr float kCentre = 4800;
 constexpr double kLogicBudgetMs = 2.0;
-constexpr int kFish = 3, kSkippies = 8, kSpiders = 4, kFeet = 3;
+// The pond's map creatures fill the level's map-add limit (fish, skippies and the map mosquitoes: 11).
+constexpr int kFish = 3, kSkippies = 6, kSpiders = 4, kFeet = 3;
 constexpr int kSplinePoints = 600;
 
 bool LoadCrawlerDataOnce()
@@ -147,16 +149,28 @@ void RunCrawlerFrames(benchmark::State& state, Keep keep)
 
 void BM_CrawlerPondFrame(benchmark::State& state)
 {
-	if (!LoadCrawlerDataOnce()) {
+	// The pond's flyers hunt over the same water: two map mosquitoes near the player (chasing and diving),
+	// two patrolling a spline round the pond.
+	constexpr int kMapMosquitoes = 2, kSplineMosquitoes = 2;
+	if (!LoadCrawlerDataOnce() || !BenchLoadSkeletons({SKELETON_TYPE_MOSQUITO})) {
 		state.SkipWithError("needs the generated pack in ./Data");
 		return;
 	}
 	CrawlerScene scene(LEVEL_KIND_POND, -600);
+	scene.MakeSpline(1500);
 	for (int i = 0; i < kFish; i++)
 		AddPondFish(&scene.items[i], int(kCentre - 1200 + 1200 * i), int(kCentre - 800));
 	for (int i = 0; i < kSkippies; i++) {
 		const float a = float(i) / kSkippies * PI2;
 		AddSkippy(&scene.items[kFish + i], int(kCentre + 900 * std::sin(a)), int(kCentre + 900 * std::cos(a)));
+	}
+	for (int i = 0; i < kMapMosquitoes; i++)
+		AddMosquito(&scene.items[kFish + kSkippies + i], int(kCentre - 300 + 600 * i), int(kCentre + 200));
+	std::vector<SplineItemEntry> splineMosquitoes(kSplineMosquitoes);
+	for (int i = 0; i < kSplineMosquitoes; i++) {
+		splineMosquitoes[i].type = 31;
+		splineMosquitoes[i].placement = float(i) / kSplineMosquitoes;
+		PrimeMosquitoOnSpline(0, &splineMosquitoes[i]);
 	}
 	// The skippies gather round the player: now and then they are sent back out to their ring.
 	int frame = 0;
@@ -170,7 +184,8 @@ void BM_CrawlerPondFrame(benchmark::State& state)
 				n->Position = n->OldPosition = {kCentre + 900 * std::sin(a), 6, kCentre + 900 * std::cos(a)};
 			}
 	});
-	if (gEnemyCount != kFish + kSkippies)
+	// Spline creatures are not on the enemy count; the map ones must all still be there.
+	if (gEnemyCount != kFish + kSkippies + kMapMosquitoes)
 		state.SkipWithError("the pond's creatures did not stay");
 }
 BENCHMARK(BM_CrawlerPondFrame);
