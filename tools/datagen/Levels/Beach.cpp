@@ -129,7 +129,7 @@ Level BuildBeach()
 	// over the open ground (the ford, the last clearing) where there is room to dodge their dives ----
 	L.items.push_back({BesideRoute(main, 1, 4), kItemSpider, {0, 0, 0, 0}, 0, "spider over the way into the forest"});
 	L.items.push_back({BesideRoute(main, 4, -4), kItemSpider, {0, 0, 0, 0}, 0, "spider at the foot of the ridge"});
-	L.items.push_back({{136, 34}, kItemSpider, {0, 0, 0, 0}, 0, "spider on the last stretch to the exit"});
+	L.items.push_back({{134.5f, 34}, kItemSpider, {0, 0, 0, 0}, 0, "spider on the last stretch to the exit"});
 	L.items.push_back({BesideRoute(main, 3, -8), kItemFlyingBee, {6, 0, 0, 0}, 0, "bee over the creek ford"});
 	L.items.push_back({BesideRoute(main, 6, 9), kItemFlyingBee, {6, 0, 0, 0}, 0, "bee over the last clearing"});
 	L.items.push_back(ExitAtRouteEnd(main));

@@ -102,8 +102,8 @@ Level BuildFlight()
 	L.items.push_back(CheckpointOnRoute(main, 3, 0));
 	// ---- forest creatures: spiders hang beside the valley track; the nest's bees are joined by a few that
 	// hover over the valley and the clearing (killed ones come back here) ----
-	L.items.push_back({BesideRoute(main, 2, 5), kItemSpider, {0, 0, 0, 0}, 0, "spider beside the valley track"});
-	L.items.push_back({BesideRoute(main, 3, -6), kItemSpider, {0, 0, 0, 0}, 0, "spider at the edge of the clearing"});
+	L.items.push_back({BesideRoute(main, 2, 4), kItemSpider, {0, 0, 0, 0}, 0, "spider beside the valley track"});
+	L.items.push_back({BesideRoute(main, 3, -4), kItemSpider, {0, 0, 0, 0}, 0, "spider at the edge of the clearing"});
 	L.items.push_back({BesideRoute(main, 1, 8), kItemFlyingBee, {5, 0, 0, 0}, 0, "bee over the valley"});
 	L.items.push_back({BesideRoute(main, 3, 8), kItemFlyingBee, {6, 0, 0, 0}, 0, "bee over the clearing"});
 	L.items.push_back({{76, 62}, kItemFlyingBee, {8, 0, 0, 0}, 0, "bee high over the clearing, below the nest"});
