@@ -36,7 +36,7 @@ void PrintTo(const ForestCase& c, std::ostream* out)
 
 const ForestCase kForests[] = {
 	{3, 3, 1, 2, 2, 1},
-	{4, 2, 1, 2, 1, 0},
+	{4, 2, 1, 2, 1, 1},
 };
 
 int SplineItems(const Level& L, int type)

@@ -111,6 +111,8 @@ Level BuildFlight()
 	const float kPi = 3.14159265f;
 	L.splines.push_back({"ant on the valley track", LoopAlong({{45, 92}, {54, 80}, {58, 66}}, 4), {{0.0f, 9}}});
 	L.splines.push_back({"spider on the valley side", LoopAround({46, 72}, 3, 3, 6), {{0.0f, 36}}});
+	L.splines.push_back({"the foot stamping across the valley's east side, clear of the flight", LoopAround({76, 92}, 5, 3, 6),
+		{{0.0f, 35}}});
 	L.splines.push_back({"caterpillar in the clearing", LoopAround({84, 46}, 6, 4, 6), {{0.0f, 37}}});
 	AddFences(L, 7, MapBoundary(L.width, L.depth, 10), "the valley's tall boundary");
 	AddFences(L, 3, Arc({70, 54}, 20, 16, 0, 2 * kPi, 40), "stakes round the clearing");
