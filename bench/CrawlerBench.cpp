@@ -190,27 +190,41 @@ void BM_CrawlerPondFrame(benchmark::State& state)
 }
 BENCHMARK(BM_CrawlerPondFrame);
 
+// The forest at its busiest: 4 spiders walking at the player and spitting web balls, 3 stomping feet and
+// 3 caterpillars sharing one spline, and 4 flying bees hovering round the player and diving at it.
 void BM_CrawlerForestFrame(benchmark::State& state)
 {
-	if (!LoadCrawlerDataOnce()) {
+	constexpr int kCaterpillars = 3, kBees = 4;
+	if (!LoadCrawlerDataOnce() || !BenchLoadSkeletons({SKELETON_TYPE_CATERPILLAR, SKELETON_TYPE_FLYINGBEE})) {
 		state.SkipWithError("needs the generated pack in ./Data");
 		return;
 	}
 	CrawlerScene scene(LEVEL_KIND_FOREST, 0);
 	scene.MakeSpline(2000);
-	std::vector<SplineItemEntry> feet(kFeet);
+	std::vector<SplineItemEntry> feet(kFeet), caterpillars(kCaterpillars);
 	for (int i = 0; i < kFeet; i++) {
 		feet[i].type = 35;
 		feet[i].placement = float(i) / kFeet;
 		PrimeFoot(0, &feet[i]);
 	}
+	for (int i = 0; i < kCaterpillars; i++) {
+		caterpillars[i].type = 37;
+		caterpillars[i].placement = (float(i) + 0.5f) / kCaterpillars;
+		PrimeCaterpillarOnSpline(0, &caterpillars[i]);
+	}
 	for (int i = 0; i < kSpiders; i++) {
 		const float a = float(i) / kSpiders * PI2;
 		AddSpider(&scene.items[i], int(kCentre + 450 * std::sin(a)), int(kCentre + 450 * std::cos(a)));
 	}
+	for (int i = 0; i < kBees; i++) {
+		const float a = (float(i) + 0.5f) / kBees * PI2;
+		TerrainItemEntry& item = scene.items[kSpiders + i];
+		item.parm[0] = 6;
+		AddFlyingBee(&item, int(kCentre + 900 * std::sin(a)), int(kCentre + 900 * std::cos(a)));
+	}
 	RunCrawlerFrames(state, [] {});
-	if (gEnemyCount != kSpiders)
-		state.SkipWithError("the spiders did not stay");
+	if (gEnemyCountByKind[ENEMY_KIND_SPIDER] != kSpiders || gEnemyCountByKind[ENEMY_KIND_FLYINGBEE] != kBees)
+		state.SkipWithError("the spiders and bees did not stay");
 }
 BENCHMARK(BM_CrawlerForestFrame);
 

@@ -60,6 +60,13 @@ const WinningRoute kRoutes[] = {
 			"checkpoint x=20158 z=8320 number=1", "trigger item=container contents=4", "pickup kind=life",
 			"trigger item=exit", "level-complete level=2"},
 		2},
+	{3, "Beach.ter", "level3-win.route",
+		{"level-start level=3", "trigger item=cage rescued=1", "trigger item=container contents=3", "pickup kind=health",
+			"trapped", "trigger item=container contents=0", "pickup kind=balltime", "checkpoint x=9598 z=15680 number=0",
+			"trigger item=cage rescued=2", "pickup kind=buddy", "trigger item=container contents=5",
+			"checkpoint x=16638 z=10240 number=1", "trigger item=cage rescued=3", "trigger item=container contents=9",
+			"pickup kind=shield", "trigger item=exit", "level-complete level=3"},
+		3},
 };
 
 std::string Tail(const std::string& out)

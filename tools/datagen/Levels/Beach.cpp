@@ -31,6 +31,7 @@ const std::vector<Material> kMaterials = {
 	{"forest path", Pattern::Earth, {96, 70, 44}, {156, 122, 82}, 6},
 };
 constexpr uint32_t kSeed = 1300;
+constexpr int kItemSpider = 36, kItemFlyingBee = 47;  // a bee's parm[0] x 100: its height above the ground
 const std::vector<P2> kTreePads = {{46, 94}, {66, 124}, {50, 66}, {88, 110}, {110, 92}, {78, 40}, {140, 70}, {110, 20}};
 }  // namespace
 
@@ -118,12 +119,19 @@ Level BuildBeach()
 	L.items.push_back({BesideRoute(main, 1, -3), kItemContainer, {kHealth, 0, 0, 0}, 0, "health up the beach"});
 	L.items.push_back({BesideRoute(main, 2, -3), kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time past the first clearing"});
 	L.items.push_back({BesideRoute(main, 4, 3), kItemContainer, {kBuddy, 0, 0, 0}, 0, "buddy at the foot of the ridge"});
-	L.items.push_back({BesideRoute(main, 6, -3), kItemContainer, {kShield, 0, 0, 0}, 0, "shield in the last clearing"});
+	L.items.push_back({BesideRoute(main, 6, -5), kItemContainer, {kShield, 0, 0, 0}, 0, "shield in the last clearing, off the caterpillar's loop"});
 	L.items.push_back({BesideRoute(main, 2, 5), kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug by the first clearing"});
 	L.items.push_back({BesideRoute(main, 5, 5), kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug on the root ridge"});
 	L.items.push_back({{30, 112}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug on the beach"});
 	L.items.push_back(CheckpointOnRoute(main, 2, 0));
 	L.items.push_back(CheckpointOnRoute(main, 5, 1));
+	// ---- forest creatures: spiders hang a few tiles off the way and drop as the player passes; bees hover
+	// over the open ground (the ford, the last clearing) where there is room to dodge their dives ----
+	L.items.push_back({BesideRoute(main, 1, 4), kItemSpider, {0, 0, 0, 0}, 0, "spider over the way into the forest"});
+	L.items.push_back({BesideRoute(main, 4, -4), kItemSpider, {0, 0, 0, 0}, 0, "spider at the foot of the ridge"});
+	L.items.push_back({{134.5f, 34}, kItemSpider, {0, 0, 0, 0}, 0, "spider on the last stretch to the exit"});
+	L.items.push_back({BesideRoute(main, 3, -8), kItemFlyingBee, {6, 0, 0, 0}, 0, "bee over the creek ford"});
+	L.items.push_back({BesideRoute(main, 6, 9), kItemFlyingBee, {6, 0, 0, 0}, 0, "bee over the last clearing"});
 	L.items.push_back(ExitAtRouteEnd(main));
 	// ---- patrols and fences ----
 	L.splines.push_back({"ant on the way up the beach", LoopAlong({{46, 110}, {60, 98}}, 3), {{0.0f, 9}}});

@@ -28,6 +28,7 @@ const std::vector<Material> kMaterials = {
 };
 constexpr uint32_t kSeed = 1400;
 constexpr P2 kStump{64, 52};
+constexpr int kItemSpider = 36, kItemFlyingBee = 47;  // a bee's parm[0] x 100: its height above the ground
 const std::vector<P2> kTreePads = {{30, 40}, {44, 22}, {100, 30}, {112, 60}, {96, 96}, {70, 110}, {20, 76}, {110, 118}};
 }  // namespace
 
@@ -99,9 +100,19 @@ Level BuildFlight()
 	L.items.push_back({{62, 86}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug on the valley track"});
 	L.items.push_back({BesideRoute(main, 4, -4), kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug by the stump"});
 	L.items.push_back(CheckpointOnRoute(main, 3, 0));
+	// ---- forest creatures: spiders hang beside the valley track; the nest's bees are joined by a few that
+	// hover over the valley and the clearing (killed ones come back here) ----
+	L.items.push_back({BesideRoute(main, 2, 4), kItemSpider, {0, 0, 0, 0}, 0, "spider beside the valley track"});
+	L.items.push_back({BesideRoute(main, 3, -4), kItemSpider, {0, 0, 0, 0}, 0, "spider at the edge of the clearing"});
+	L.items.push_back({BesideRoute(main, 1, 8), kItemFlyingBee, {5, 0, 0, 0}, 0, "bee over the valley"});
+	L.items.push_back({BesideRoute(main, 3, 8), kItemFlyingBee, {6, 0, 0, 0}, 0, "bee over the clearing"});
+	L.items.push_back({{76, 62}, kItemFlyingBee, {8, 0, 0, 0}, 0, "bee high over the clearing, below the nest"});
 	// ---- patrols and fences ----
 	const float kPi = 3.14159265f;
 	L.splines.push_back({"ant on the valley track", LoopAlong({{45, 92}, {54, 80}, {58, 66}}, 4), {{0.0f, 9}}});
+	L.splines.push_back({"spider on the valley side", LoopAround({46, 72}, 3, 3, 6), {{0.0f, 36}}});
+	L.splines.push_back({"the foot stamping across the valley's east side, clear of the flight", LoopAround({76, 92}, 5, 3, 6),
+		{{0.0f, 35}}});
 	L.splines.push_back({"caterpillar in the clearing", LoopAround({84, 46}, 6, 4, 6), {{0.0f, 37}}});
 	AddFences(L, 7, MapBoundary(L.width, L.depth, 10), "the valley's tall boundary");
 	AddFences(L, 3, Arc({70, 54}, 20, 16, 0, 2 * kPi, 40), "stakes round the clearing");
