@@ -25,6 +25,7 @@ const std::vector<Material> kMaterials = {
 };
 constexpr uint32_t kSeed = 1900;
 constexpr P2 kArena{50, 44};
+constexpr int kWingedFireAntItem = 15, kRoachItem = 53;
 }  // namespace
 
 Level BuildAntKing()
@@ -92,10 +93,16 @@ Level BuildAntKing()
 	L.items.push_back({{54, 44}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health in the bowl"});
 	L.items.push_back({{44, 92}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the entry cave"});
 	L.items.push_back(CheckpointOnRoute(main, 1, 0));
+	// ---- the king's guard: two fire ants on the north rim between the pipes, beyond breathing range of the way
+	// round the bowl until the player turns toward them, and a roach in the bowl south of the slug's loop. ----
+	L.items.push_back({{44, 27}, kWingedFireAntItem, {0, 0, 0, 0}, 0, "fire ant on the north rim"});
+	L.items.push_back({{56, 27}, kWingedFireAntItem, {0, 0, 0, 0}, 0, "fire ant on the north rim"});
+	L.items.push_back({{50, 50}, kRoachItem, {0, 0, 0, 0}, 0, "roach in the bowl"});
 	// ---- patrols and hanging roots ----
 	const float kPi = 3.14159265f;
 	L.splines.push_back({"ants round the bowl", LoopAround(kArena, 8, 8, 8), {{0.0f, 9}, {0.5f, 9}}});
 	L.splines.push_back({"roach on the arena floor", LoopAround(kArena, 14, 14, 12), {{0.0f, 53}}});
+	L.splines.push_back({"slug round the bowl's middle", LoopAround(kArena, 2.5f, 4, 8), {{0.0f, 8}}});
 	AddFences(L, 6, Arc(kArena, 16, 16, 0, 2 * kPi, 32), "roots round the arena");
 	AddFences(L, 6, {{46, 80}, {50, 78}, {54, 80}}, "roots in the tunnel");
 	// Big stones where a chamber is roomy enough for them (500 high, 170 each side, with room above), clear of
