@@ -1,7 +1,7 @@
 // The creatures of the cave levels (the hive and the ant hill) held against the game's limits and the caves'
-// shape: every kind the level is meant to hold is there; each stands in open cave with room for how it moves
-// (a flyer hovers well above the floor), out of liquid and fences and clear of the key items; and no level places
-// more of a kind than the game ever makes at once, so none of them silently never appears.
+// shape: every kind the level is meant to hold is there; each stands in open cave with room for how it moves (a
+// flyer hovers well above the floor), out of liquid and fences and clear of the key items and big pieces; and no
+// level places more of a kind than the game ever makes at once, so none of them silently never appears.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,6 +71,8 @@ const CreatureNeeds* NeedsOf(int type)
 
 const std::set<int> kKeyItems = {Levels::kItemLadyBugCage, Levels::kItemContainer, Levels::kItemAnt,
 	Levels::kItemCheckpoint, Levels::kItemLevelExit};
+// Large fixed pieces: big stones, honey tubes, pipes.
+const std::set<int> kBigItems = {13, 17, 45, 51, 57, 58, 61, 63};
 
 // The highest liquid surface over a point (or a very low value where there is none): liquids here take their
 // height from the floor under the patch's middle.
@@ -125,10 +127,15 @@ TEST_P(CaveCreatures, EachStandsInOpenCaveOutOfLiquidsAndFencesAndClearOfTheKeyI
 			if (Levels::FenceBlocks(f.type)) {
 				EXPECT_GE(Levels::DistToPath(p.at, f.nubs), 1.5f) << what << " stands in a fence: " << f.what;
 			}
-		for (const Placement& q : L.items)
+		for (const Placement& q : L.items) {
+			const float d = std::hypot(q.at.x - p.at.x, q.at.z - p.at.z);
 			if (kKeyItems.count(q.type)) {
-				EXPECT_GE(std::hypot(q.at.x - p.at.x, q.at.z - p.at.z), 2.0f) << what << " crowds " << q.what;
+				EXPECT_GE(d, 2.0f) << what << " crowds " << q.what;
 			}
+			if (kBigItems.count(q.type)) {
+				EXPECT_GE(d, 3.0f) << what << " stands in " << q.what;
+			}
+		}
 	}
 }
 

@@ -93,16 +93,10 @@ Level BuildAntKing()
 	L.items.push_back({{54, 44}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health in the bowl"});
 	L.items.push_back({{44, 92}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the entry cave"});
 	L.items.push_back(CheckpointOnRoute(main, 1, 0));
-	// ---- the king's guard: two fire ants on the north rim between the pipes, beyond breathing range of the way
-	// round the bowl until the player turns toward them, and a roach in the bowl south of the slug's loop. ----
-	L.items.push_back({{44, 27}, kWingedFireAntItem, {0, 0, 0, 0}, 0, "fire ant on the north rim"});
-	L.items.push_back({{56, 27}, kWingedFireAntItem, {0, 0, 0, 0}, 0, "fire ant on the north rim"});
-	L.items.push_back({{50, 50}, kRoachItem, {0, 0, 0, 0}, 0, "roach in the bowl"});
 	// ---- patrols and hanging roots ----
 	const float kPi = 3.14159265f;
 	L.splines.push_back({"ants round the bowl", LoopAround(kArena, 8, 8, 8), {{0.0f, 9}, {0.5f, 9}}});
 	L.splines.push_back({"roach on the arena floor", LoopAround(kArena, 14, 14, 12), {{0.0f, 53}}});
-	L.splines.push_back({"slug round the bowl's middle", LoopAround(kArena, 2.5f, 4, 8), {{0.0f, 8}}});
 	AddFences(L, 6, Arc(kArena, 16, 16, 0, 2 * kPi, 32), "roots round the arena");
 	AddFences(L, 6, {{46, 80}, {50, 78}, {54, 80}}, "roots in the tunnel");
 	// Big stones where a chamber is roomy enough for them (500 high, 170 each side, with room above), clear of
@@ -118,6 +112,13 @@ Level BuildAntKing()
 		if (stones.size() > 2) stones.resize(2);
 		L.items.insert(L.items.end(), stones.begin(), stones.end());
 	}
+	// ---- the king's guard (after the stones, which need the few roomy spots): two fire ants in the arena's
+	// northern corners, beyond breathing range of the way round the bowl until the player turns toward them, a
+	// slug round the bowl's middle and a roach south of it. ----
+	L.items.push_back({{34, 30}, kWingedFireAntItem, {0, 0, 0, 0}, 0, "fire ant in the arena's north-west corner"});
+	L.items.push_back({{66, 30}, kWingedFireAntItem, {0, 0, 0, 0}, 0, "fire ant in the arena's north-east corner"});
+	L.items.push_back({{50, 50}, kRoachItem, {0, 0, 0, 0}, 0, "roach in the bowl"});
+	L.splines.push_back({"slug round the bowl's middle", LoopAround(kArena, 2.5f, 4, 8), {{0.0f, 8}}});
 	return L;
 }
 

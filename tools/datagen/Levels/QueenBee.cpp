@@ -93,12 +93,6 @@ Level BuildQueenBee()
 	L.items.push_back({{50, 50}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health on the dais"});
 	L.items.push_back({{44, 84}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the antechamber"});
 	L.items.push_back(CheckpointOnRoute(main, 2, 0));
-	// ---- the hall's creatures: larvae south of the dais, where the way round it passes at a distance, and bees
-	// over the hall's far corners, out of the long ball runs' lines until they dive. ----
-	L.items.push_back({{50, 55}, kLarvaItem, {0, 0, 0, 0}, 0, "larva south of the dais"});
-	L.items.push_back({{50, 41}, kLarvaItem, {0, 0, 0, 0}, 0, "larva north of the dais"});
-	L.items.push_back({{36, 38}, kFlyingBeeItem, {0, 0, 0, 0}, 0, "bee over the hall's north-west"});
-	L.items.push_back({{64, 38}, kFlyingBeeItem, {0, 0, 0, 0}, 0, "bee over the hall's north-east"});
 	// ---- patrols and hive walls ----
 	const float kPi = 3.14159265f;
 	L.splines.push_back({"worker bees round the dais", LoopAround(kHall, 10, 10, 8), {{0.0f, 48}, {0.5f, 48}}});
@@ -121,6 +115,13 @@ Level BuildQueenBee()
 		if (stones.size() > 2) stones.resize(2);
 		L.items.insert(L.items.end(), stones.begin(), stones.end());
 	}
+	// ---- the hall's creatures (after the stones, which need the few roomy spots): larvae south and north of the
+	// dais, where the way round it passes at a distance, and bees over the hall's far corners, out of the long
+	// ball runs' lines until they dive. ----
+	L.items.push_back({{50, 55}, kLarvaItem, {0, 0, 0, 0}, 0, "larva south of the dais"});
+	L.items.push_back({{50, 41}, kLarvaItem, {0, 0, 0, 0}, 0, "larva north of the dais"});
+	L.items.push_back({{36, 38}, kFlyingBeeItem, {0, 0, 0, 0}, 0, "bee over the hall's north-west"});
+	L.items.push_back({{64, 38}, kFlyingBeeItem, {0, 0, 0, 0}, 0, "bee over the hall's north-east"});
 	return L;
 }
 
