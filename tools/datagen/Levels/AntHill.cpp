@@ -30,6 +30,7 @@ const std::vector<Material> kMaterials = {
 	{"stone roof", Pattern::Rock, {60, 56, 50}, {116, 108, 98}, 1},
 };
 constexpr uint32_t kSeed = 1800;
+constexpr int kWingedFireAntItem = 15, kRoachItem = 53;
 }  // namespace
 
 Level BuildAntHill()
@@ -150,6 +151,14 @@ Level BuildAntHill()
 	L.items.push_back(CheckpointOnRoute(main, 5, 0));
 	L.items.push_back(CheckpointOnRoute(main, 9, 1));
 	L.items.push_back(ExitAtRouteEnd(main));
+	// ---- the hill's own creatures, in the chambers off the galleries' line. A fire ant breathes at a player in
+	// its line within 900 and takes off within 500: the first smokes by the entry hall's north wall, where it is
+	// seen at once and can be avoided; the last guards the exit hall. Roaches wake within 900 and walk at the
+	// player trailing their gas. ----
+	L.items.push_back({{34, 25}, kWingedFireAntItem, {0, 0, 0, 0}, 0, "fire ant by the entry hall's north wall"});
+	L.items.push_back({{121, 128}, kWingedFireAntItem, {0, 0, 0, 0}, 0, "fire ant guarding the exit hall"});
+	L.items.push_back({{53, 63}, kRoachItem, {0, 0, 0, 0}, 0, "roach in the valve room"});
+	L.items.push_back({{118, 124}, kRoachItem, {0, 0, 0, 0}, 0, "roach in the exit hall"});
 	return L;
 }
 

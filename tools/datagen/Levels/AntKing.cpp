@@ -25,6 +25,7 @@ const std::vector<Material> kMaterials = {
 };
 constexpr uint32_t kSeed = 1900;
 constexpr P2 kArena{50, 44};
+constexpr int kWingedFireAntItem = 15, kRoachItem = 53;
 }  // namespace
 
 Level BuildAntKing()
@@ -111,6 +112,13 @@ Level BuildAntKing()
 		if (stones.size() > 2) stones.resize(2);
 		L.items.insert(L.items.end(), stones.begin(), stones.end());
 	}
+	// ---- the king's guard (after the stones, which need the few roomy spots): two fire ants in the arena's
+	// northern corners, beyond breathing range of the way round the bowl until the player turns toward them, a
+	// slug round the bowl's middle and a roach south of it. ----
+	L.items.push_back({{34, 30}, kWingedFireAntItem, {0, 0, 0, 0}, 0, "fire ant in the arena's north-west corner"});
+	L.items.push_back({{66, 30}, kWingedFireAntItem, {0, 0, 0, 0}, 0, "fire ant in the arena's north-east corner"});
+	L.items.push_back({{50, 50}, kRoachItem, {0, 0, 0, 0}, 0, "roach in the bowl"});
+	L.splines.push_back({"slug round the bowl's middle", LoopAround(kArena, 2.5f, 4, 8), {{0.0f, 8}}});
 	return L;
 }
 

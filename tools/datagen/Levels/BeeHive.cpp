@@ -28,6 +28,7 @@ const std::vector<Material> kMaterials = {
 	{"roof wax", Pattern::Wax, {120, 84, 30}, {180, 140, 80}, 1},
 };
 constexpr uint32_t kSeed = 1500;
+constexpr int kLarvaItem = 46, kFlyingBeeItem = 47;
 }  // namespace
 
 Level BuildBeeHive()
@@ -134,6 +135,18 @@ Level BuildBeeHive()
 		if (stones.size() > 2) stones.resize(2);
 		L.items.insert(L.items.end(), stones.begin(), stones.end());
 	}
+	// ---- the hive's own creatures, in the chambers beside the way (the passages are narrow; placed after the
+	// stones, which need the few roomy spots). Larvae wake within 700 and crawl slowly: one waits in the entrance
+	// hall where there is room to learn to jump on it; the nursery holds most. The bees hover 200 above the floor
+	// and dive at the player from afar; no more than the hive's four are ever out at once, and none waits for a
+	// detonator yet. ----
+	L.items.push_back({{25, 86}, kLarvaItem, {0, 0, 0, 0}, 0, "larva in the entrance hall, off the way"});
+	L.items.push_back({{36, 52}, kLarvaItem, {0, 0, 0, 0}, 0, "larva in the nursery"});
+	L.items.push_back({{45, 54}, kLarvaItem, {0, 0, 0, 0}, 0, "larva in the nursery"});
+	L.items.push_back({{86, 64}, kLarvaItem, {0, 0, 0, 0}, 0, "larva in the honey hall"});
+	L.items.push_back({{37, 56}, kFlyingBeeItem, {0, 0, 0, 0}, 0, "bee over the nursery"});
+	L.items.push_back({{86, 58}, kFlyingBeeItem, {0, 0, 0, 0}, 0, "bee in the honey hall"});
+	L.items.push_back({{100, 19}, kFlyingBeeItem, {0, 0, 0, 0}, 0, "bee guarding the exit chamber"});
 	return L;
 }
 

@@ -24,6 +24,7 @@ const std::vector<Material> kMaterials = {
 };
 constexpr uint32_t kSeed = 1600;
 constexpr P2 kHall{50, 48};
+constexpr int kLarvaItem = 46, kFlyingBeeItem = 47;
 }  // namespace
 
 Level BuildQueenBee()
@@ -114,6 +115,13 @@ Level BuildQueenBee()
 		if (stones.size() > 2) stones.resize(2);
 		L.items.insert(L.items.end(), stones.begin(), stones.end());
 	}
+	// ---- the hall's creatures (after the stones, which need the few roomy spots): larvae south and north of the
+	// dais, where the way round it passes at a distance, and bees over the hall's far corners, out of the long
+	// ball runs' lines until they dive. ----
+	L.items.push_back({{50, 55}, kLarvaItem, {0, 0, 0, 0}, 0, "larva south of the dais"});
+	L.items.push_back({{50, 41}, kLarvaItem, {0, 0, 0, 0}, 0, "larva north of the dais"});
+	L.items.push_back({{36, 38}, kFlyingBeeItem, {0, 0, 0, 0}, 0, "bee over the hall's north-west"});
+	L.items.push_back({{64, 38}, kFlyingBeeItem, {0, 0, 0, 0}, 0, "bee over the hall's north-east"});
 	return L;
 }
 
