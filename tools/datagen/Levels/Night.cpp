@@ -5,13 +5,13 @@
 //   start   (32, 32) in the shed yard in the north-west, 32 tiles in from the garden wall, facing south.
 //   route   south down the stone walk (30, 52), east between the flower beds (56, 66), along the foot of the
 //           boulder slope (84, 84; the slope falls from the rockery at 100, 100 toward the walk: rolling
-//           boulders), past the dark pools (62, 112 and 120, 60; the night's liquid fills them) to the exit
-//           moat's shore (116, 122); the exit stands on an island (132, 132) ringed by a moat of the night's
-//           deadly liquid that reaches the garden fence, so only the firefly waiting on the shore (116, 114)
-//           carries the player across.
+//           boulders), past the dark pools (62, 112 and 120, 60; the night's liquid fills them) to a knoll on
+//           the moat's shore (116, 122). The exit stands on a raised island (132, 132) ringed by a moat of the
+//           night's deadly liquid that reaches the garden fence, so only the firefly waiting by the knoll
+//           (116, 114) carries the player across; the route's last leg is that flight.
 //   regions night grass, dark beds, the stone walk, rockery stones, pool mud.
-//   creatures winged fire ants guard a stack of firecrackers beside the open lawn (their breath sets them off)
-//           and the lawn south of the rockery; boulders wait high on the rockery's slope and roll down at the
+//   creatures a winged fire ant stands behind firecrackers beside the open lawn (its breath sets them off),
+//           another on the rockery's slope; boulders wait high on the rockery's slope and roll down at the
 //           walkers below; roaches walk the flower beds and the gate lawn; a second firefly in the north-east
 //           carries the player to the foot of the boulder slope.
 //   pen     a fenced pen (56..66, 32..42) north-east of the shed, a night door in its south side; its key lies in
@@ -37,7 +37,9 @@ const std::vector<Material> kMaterials = {
 };
 constexpr uint32_t kSeed = 1700;
 constexpr P2 kIsland = {132, 132};
+constexpr P2 kShore = {116, 122};
 constexpr float kMoatRadius = 11;
+constexpr float kHighGround = 160;  // the knoll and the island stand well clear of the moat's surface
 constexpr int8_t kMoatSurface = 1;  // fixed surface height 1 of the night's liquid: 200 below the lawn
 }  // namespace
 
@@ -58,8 +60,9 @@ Level BuildNight()
 	Basin(g, {62, 112}, 5, -160, 3);          // dark pools
 	Basin(g, {120, 60}, 4, -160, 3);
 	Plateau(g, {32, 32}, 5, 5, 60, 3);        // shed yard
+	Plateau(g, kShore, 2.5f, 2.5f, kHighGround, 4);  // a knoll on the moat's shore
 	Basin(g, kIsland, kMoatRadius, -450, 2);  // the moat round the exit's island...
-	Plateau(g, kIsland, 5, 5, 0, 1.5f);       // ...and the island, its banks steep
+	Plateau(g, kIsland, 5, 5, kHighGround, 1.5f);  // ...and the island, its banks steep
 	RimWall(g, 10, 1000);
 
 	L.routes.push_back({"main",
@@ -71,7 +74,7 @@ Level BuildNight()
 			{{84, 84}, "foot of the boulder slope"},
 			{{90, 112}, "south of the rockery"},
 			{{112, 124}, "toward the gate"},
-			{{116, 122}, "the moat's shore"},
+			{kShore, "the knoll on the moat's shore"},
 			{{132, 132}, "exit on the island"}}});
 
 	RegionMap regions;
@@ -113,7 +116,7 @@ Level BuildNight()
 	L.items.push_back({BesideRoute(main, 1, -3), kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time on the stone walk"});
 	L.items.push_back({BesideRoute(main, 4, 3), kItemContainer, {kHealth, 0, 0, 0}, 0, "health on the open lawn"});
 	L.items.push_back({BesideRoute(main, 6, -3.5f), kItemContainer, {kCounterB, 0, 0, 0}, 0, "collectible south of the rockery"});
-	L.items.push_back({BesideRoute(main, 7, -3), kItemContainer, {kCounterC, 0, 0, 0}, 0, "collectible toward the gate"});
+	L.items.push_back({{108, 119}, kItemContainer, {kCounterC, 0, 0, 0}, 0, "collectible toward the gate"});
 	L.items.push_back({{22, 40}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug behind the shed"});
 	L.items.push_back({BesideRoute(main, 3, 5), kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the flower beds"});
 	L.items.push_back({BesideRoute(main, 6, 5), kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug below the rockery"});
