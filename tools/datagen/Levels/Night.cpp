@@ -7,13 +7,13 @@
 //           boulder slope (84, 84; the slope falls from the rockery at 100, 100 toward the walk: rolling
 //           boulders), past the dark pools (62, 112 and 120, 60; the night's liquid fills them) to a knoll on
 //           the moat's shore (116, 122). The exit stands on a raised island (132, 132) ringed by a moat of the
-//           night's deadly liquid that reaches the garden fence, so only the firefly waiting by the knoll
-//           (116, 114) carries the player across; the route's last leg is that flight.
+//           night's deadly liquid that reaches the garden fence, so only the firefly hovering over the knoll
+//           carries the player across; the route's last leg is that flight.
 //   regions night grass, dark beds, the stone walk, rockery stones, pool mud.
 //   creatures a winged fire ant stands behind firecrackers beside the open lawn (its breath sets them off),
 //           another on the rockery's slope; boulders wait high on the rockery's slope and roll down at the
-//           walkers below; roaches walk the flower beds and the gate lawn; a second firefly in the north-east
-//           carries the player to the foot of the boulder slope.
+//           walkers below; roaches walk the flower beds and the rockery's south foot; a second firefly in the
+//           north-east carries the player to the foot of the boulder slope.
 //   pen     a fenced pen (56..66, 32..42) north-east of the shed, a night door in its south side; its key lies in
 //           a container in the shed yard.
 #include <cmath>
@@ -112,7 +112,7 @@ Level BuildNight()
 	L.items.push_back({BesideRoute(main, 1, 6), kItemAnt, {0, 0, 0, 0}, 0, "ant with a spear off the stone walk"});
 	L.items.push_back({BesideRoute(main, 4, -6), kItemAnt, {1, 0, 0, 0}, 0, "rock thrower on the open lawn"});
 	L.items.push_back({BesideRoute(main, 6, -7), kItemAnt, {0, 0, 0, 1}, 0, "walking ant south of the rockery"});
-	L.items.push_back({BesideRoute(main, 7, 6), kItemAnt, {1, 0, 0, 0}, 0, "rock thrower toward the gate"});
+	L.items.push_back({{104, 128}, kItemAnt, {1, 0, 0, 0}, 0, "rock thrower on the gate lawn"});
 	L.items.push_back({BesideRoute(main, 1, -3), kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time on the stone walk"});
 	L.items.push_back({BesideRoute(main, 4, 3), kItemContainer, {kHealth, 0, 0, 0}, 0, "health on the open lawn"});
 	L.items.push_back({BesideRoute(main, 6, -3.5f), kItemContainer, {kCounterB, 0, 0, 0}, 0, "collectible south of the rockery"});
@@ -139,10 +139,10 @@ Level BuildNight()
 	L.items.push_back(CheckpointOnRoute(main, 5, 1));
 	L.items.push_back(ExitAtRouteEnd(main));
 	// ---- night creatures ----
-	// Fireflies: number 0 waits on the moat's shore and drops the player on the island short of the exit;
+	// Fireflies: number 0 hovers over the knoll on the moat's shore and drops the player on the island short of the exit;
 	// number 1 in the north-east sets the player down at the foot of the boulder slope. Every firefly has its
 	// drop marker (parm[0] the firefly's number).
-	L.items.push_back({{116, 114}, kItemFireFly, {0, 0, 0, 0}, 0, "firefly on the moat's shore"});
+	L.items.push_back({{kShore.x, kShore.z - 1}, kItemFireFly, {0, 0, 0, 0}, 0, "firefly over the knoll on the shore"});
 	L.items.push_back({{kIsland.x - 2, kIsland.z - 1}, kItemFireFlyDrop, {0, 0, 0, 0}, 0, "firefly drop on the island"});
 	L.items.push_back({{98, 40}, kItemFireFly, {1, 0, 0, 0}, 0, "firefly in the north-east lawn"});
 	L.items.push_back({{80, 80}, kItemFireFlyDrop, {1, 0, 0, 0}, 0, "firefly drop below the boulder slope"});
@@ -158,7 +158,7 @@ Level BuildNight()
 	L.items.push_back({{98, 104}, kItemBoulder, {0, 0, 0, 0}, 0, "boulder above the south lawn"});
 	// Roaches walk up to the player, trailing their gas.
 	L.items.push_back({BesideRoute(main, 3, -6), kItemRoach, {0, 0, 0, 0}, 0, "roach in the flower beds"});
-	L.items.push_back({BesideRoute(main, 7, -8), kItemRoach, {0, 0, 0, 0}, 0, "roach on the gate lawn"});
+	L.items.push_back({{104, 106}, kItemRoach, {0, 0, 0, 0}, 0, "roach at the rockery's south foot"});
 	// ---- patrols and fences ----
 	const float kPi = 3.14159265f;
 	L.splines.push_back({"ant between the flower beds", LoopAround({56, 72}, 6, 4, 6), {{0.0f, 9}}});
