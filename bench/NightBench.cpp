@@ -69,7 +69,7 @@ struct NightScene
 		for (int i = 0; i < kFlyers; i++)
 			ants[kBreathers + kSmokers + i] = MakeFireAnt(kPX - 300 + 600.0f * float(i), kPZ + 200);
 		for (int i = 0; i < kRoaches; i++) {
-			const float x = RoachStartX(i), z = kRoachStartZ;
+			const float x = kRoachStartX, z = RoachStartZ(i);
 			AddRoach(item(53, x, z, 0), int(x), int(z));
 		}
 		for (int i = 0; i < kFireFlies; i++) {
@@ -92,19 +92,19 @@ struct NightScene
 		}
 	}
 
-	// Roaches start behind the player, within waking and gas range, and walk up to it trailing gas.
-	static float RoachStartX(int i) { return kPX + 300.0f * float(i - 1); }
-	static constexpr float kRoachStartZ = kPZ - 800;
+	// Roaches start east of the player, off the breath's line, within waking and gas range.
+	static constexpr float kRoachStartX = kPX + 800;
+	static float RoachStartZ(int i) { return kPZ + 200.0f * float(i - 1); }
 
-	// A roach that has walked halfway up to the player starts again from its place, so the roaches keep walking
-	// and gassing short of the fire round the player.
+	// A roach that has walked a little way toward the player starts again from its place, so the roaches keep
+	// walking and gassing short of the fire round the player (their gas would burn them there).
 	void KeepRoachesWalking()
 	{
 		for (int i = 0; i < numRoaches; i++) {
 			ObjNode* r = roaches[i];
-			if (std::hypot(r->Position.x - kPX, r->Position.z - kPZ) < 450) {
-				r->Position.x = RoachStartX(i);
-				r->Position.z = kRoachStartZ;
+			if (std::hypot(r->Position.x - kPX, r->Position.z - kPZ) < 700) {
+				r->Position.x = kRoachStartX;
+				r->Position.z = RoachStartZ(i);
 				r->OldPosition = r->Position;
 			}
 		}
