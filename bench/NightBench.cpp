@@ -1,9 +1,9 @@
 // Night benchmark: one steady night-level frame of the object move pass and the particle groups with the
 // night's creatures and items at work: three fire ants breathing fire at the player, three standing and
-// smoking (three full magnet groups), two flying at the player, four fireflies hovering, two boulders
-// rolling over a rolling floor and six firecrackers waiting for a spark. Game logic (objects and particles)
-// must allocate nothing per frame (counter "allocations"); "logic_ms" is reported. Needs the generated pack
-// in ./Data for the skeletons.
+// smoking (three full magnet groups), two flying at the player, three roaches walking up to the player and
+// trailing their gas, four fireflies hovering, two boulders rolling over a rolling floor and six
+// firecrackers waiting for a spark. Game logic (objects and particles) must allocate nothing per frame
+// (counter "allocations"); "logic_ms" is reported. Needs the generated pack in ./Data for the skeletons.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -27,8 +27,9 @@ namespace {
 
 constexpr int kTiles = 100;
 constexpr float kPX = 8000, kPZ = 8000;        // the player's point
-constexpr int kBreathers = 3, kSmokers = 3, kFlyers = 2, kFireFlies = 4, kBoulders = 2, kFirecrackers = 6;
-constexpr int kItems = kFireFlies + kBoulders + kFirecrackers;
+constexpr int kBreathers = 3, kSmokers = 3, kFlyers = 2, kRoaches = 3;
+constexpr int kFireFlies = 4, kBoulders = 2, kFirecrackers = 6;
+constexpr int kItems = kRoaches + kFireFlies + kBoulders + kFirecrackers;
 
 struct NightScene
 {
@@ -67,6 +68,10 @@ struct NightScene
 			ants[kBreathers + i] = MakeFireAnt(kPX + 600.0f * float(i - 1), kPZ - 1500);
 		for (int i = 0; i < kFlyers; i++)
 			ants[kBreathers + kSmokers + i] = MakeFireAnt(kPX - 300 + 600.0f * float(i), kPZ + 200);
+		for (int i = 0; i < kRoaches; i++) {
+			const float x = kRoachStartX, z = RoachStartZ(i);
+			AddRoach(item(53, x, z, 0), int(x), int(z));
+		}
 		for (int i = 0; i < kFireFlies; i++) {
 			const float x = kPX + 2000 + 500.0f * float(i), z = kPZ + 1500;
 			AddFireFly(item(38, x, z, 0), int(x), int(z));
@@ -79,9 +84,30 @@ struct NightScene
 			const float x = kPX - 3000 - 500.0f * float(i), z = kPZ + 3000;
 			AddFirecracker(item(28, x, z, uint8_t(i & 1)), int(x), int(z));
 		}
-		for (ObjNode* node = gFirstNodePtr; node; node = node->Next)
+		for (ObjNode* node = gFirstNodePtr; node; node = node->Next) {
 			if (node->MapItem && node->MapItem->type == 52)
 				boulders[numBoulders++] = node;
+			if (node->MapItem && node->MapItem->type == 53)
+				roaches[numRoaches++] = node;
+		}
+	}
+
+	// Roaches start east of the player, off the breath's line, within waking and gas range.
+	static constexpr float kRoachStartX = kPX + 800;
+	static float RoachStartZ(int i) { return kPZ + 200.0f * float(i - 1); }
+
+	// A roach that has walked a little way toward the player starts again from its place, so the roaches keep
+	// walking and gassing short of the fire round the player (their gas would burn them there).
+	void KeepRoachesWalking()
+	{
+		for (int i = 0; i < numRoaches; i++) {
+			ObjNode* r = roaches[i];
+			if (std::hypot(r->Position.x - kPX, r->Position.z - kPZ) < 700) {
+				r->Position.x = kRoachStartX;
+				r->Position.z = RoachStartZ(i);
+				r->OldPosition = r->Position;
+			}
+		}
 	}
 
 	~NightScene()
@@ -114,12 +140,14 @@ struct NightScene
 	ObjNode* ants[kBreathers + kSmokers + kFlyers]{};
 	ObjNode* boulders[kBoulders]{};
 	int numBoulders = 0;
+	ObjNode* roaches[kRoaches]{};
+	int numRoaches = 0;
 	float savedStep, savedRate;
 };
 
 void BM_NightFrame(benchmark::State& state)
 {
-	if (!BenchLoadSkeletons({SKELETON_TYPE_WINGEDFIREANT, SKELETON_TYPE_FIREFLY})) {
+	if (!BenchLoadSkeletons({SKELETON_TYPE_WINGEDFIREANT, SKELETON_TYPE_FIREFLY, SKELETON_TYPE_ROACH})) {
 		state.SkipWithError("needs the generated pack in ./Data");
 		return;
 	}
@@ -127,6 +155,7 @@ void BM_NightFrame(benchmark::State& state)
 	// Long enough for the smoke groups to fill and the breath to be in full flow.
 	for (int i = 0; i < 4 * (int) state.range(0); i++) {
 		scene.KeepBouldersNear();
+		scene.KeepRoachesWalking();
 		MoveAllObjects();
 		MoveParticleGroups();
 	}
@@ -136,6 +165,7 @@ void BM_NightFrame(benchmark::State& state)
 	BenchAllocations_Start();
 	for (auto _ : state) {
 		scene.KeepBouldersNear();
+		scene.KeepRoachesWalking();
 		const auto t0 = std::chrono::steady_clock::now();
 		MoveAllObjects();
 		MoveParticleGroups();
@@ -144,7 +174,8 @@ void BM_NightFrame(benchmark::State& state)
 	}
 	const int allocations = BenchAllocations_Stop();
 	if (gEnemyCountByKind[ENEMY_KIND_FIREANT] != kBreathers + kSmokers + kFlyers
-		|| gEnemyCountByKind[ENEMY_KIND_FIREFLY] != kFireFlies) {
+		|| gEnemyCountByKind[ENEMY_KIND_FIREFLY] != kFireFlies
+		|| gEnemyCountByKind[ENEMY_KIND_ROACH] != kRoaches) {
 		state.SkipWithError("the night's creatures did not stay");
 		return;
 	}
@@ -153,7 +184,14 @@ void BM_NightFrame(benchmark::State& state)
 		breathing += ant->Skeleton->animNum == 2 ? 1 : 0;
 		flying += ant->Skeleton->animNum == 3 ? 1 : 0;
 	}
+	int walking = 0, gasClouds = 0;
+	for (ObjNode* roach : scene.roaches)
+		walking += roach && roach->Skeleton->animNum == 1 ? 1 : 0;
+	for (ObjNode* node = gFirstNodePtr; node; node = node->Next)
+		gasClouds += node->MoveFunc == MoveRoachGas ? 1 : 0;
 	state.counters["breathing"] = breathing;
+	state.counters["roaches_walking"] = walking;
+	state.counters["gas_clouds"] = gasClouds;
 	state.counters["flying"] = flying;
 	state.counters["logic_ms"] = frames ? seconds * 1000.0 / (double) frames : 0;
 	if (BenchAllocations_Counting()) {

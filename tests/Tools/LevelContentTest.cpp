@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -80,9 +82,19 @@ Footprint FootprintOf(const Placement& p)
 
 // The surface height of a patch whose height comes from the floor under its middle (the only kind the levels use,
 // besides the pond's water at 0).
+// The game's fixed surface heights (parm[2] picks one) of a patch with its fixed-height bit set.
+float FixedSurface(const Placement& p)
+{
+	static const std::map<int, std::array<float, 6>> kFixed = {{Levels::kItemWater, {900, 950, 0, 0, 0, 0}},
+		{Levels::kItemHoney, {-620, -580, -550, -600, 0, 0}}, {Levels::kItemLiquid2, {0, -200, 0, 0, 0, 0}},
+		{Levels::kItemLiquid3, {-230, -230, -230, 0, 0, 0}}};
+	return kFixed.at(p.type).at(size_t(p.parm[2]));
+}
+
 float Surface(const Level& L, const Placement& p)
 {
 	if (p.type == Levels::kItemWater && L.kind == Levels::kKindPond) return 0;
+	if (p.parm[3] & (p.type == Levels::kItemWater ? 4 : 1)) return FixedSurface(p);
 	const float floor = L.floor.height.Sample(std::floor(p.at.x) + 0.5f, std::floor(p.at.z) + 0.5f);
 	if (p.type == Levels::kItemWater) return floor + 4.0f * (p.parm[2] ? p.parm[2] : 3);
 	return floor + 10.0f * (p.parm[2] ? p.parm[2] : 4);

@@ -67,6 +67,15 @@ const WinningRoute kRoutes[] = {
 			"checkpoint x=16638 z=10240 number=1", "trigger item=cage rescued=3", "trigger item=container contents=9",
 			"pickup kind=shield", "trigger item=exit", "level-complete level=3"},
 		3},
+	{7, "Night.ter", "level7-win.route",
+		{"level-start level=7", "trigger item=container contents=1", "pickup kind=key key=0", "trigger item=door key=0",
+			"trigger item=cage rescued=1", "trigger item=container contents=4", "pickup kind=life",
+			"trigger item=container contents=0", "pickup kind=balltime", "checkpoint x=6398 z=10240 number=0",
+			"trigger item=cage rescued=2", "trigger item=container contents=3", "pickup kind=health",
+			"checkpoint x=13438 z=13440 number=1", "trigger item=container contents=7", "pickup kind=collectible-b",
+			"trigger item=cage rescued=3", "firefly action=lift", "firefly action=drop", "trigger item=exit",
+			"level-complete level=7"},
+		3},
 };
 
 std::string Tail(const std::string& out)

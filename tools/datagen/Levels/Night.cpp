@@ -5,10 +5,15 @@
 //   start   (32, 32) in the shed yard in the north-west, 32 tiles in from the garden wall, facing south.
 //   route   south down the stone walk (30, 52), east between the flower beds (56, 66), along the foot of the
 //           boulder slope (84, 84; the slope falls from the rockery at 100, 100 toward the walk: rolling
-//           boulders), past the dark pools (62, 112 and 120, 60; the night's liquid fills them) to the exit
-//           (130, 132).
+//           boulders), past the dark pools (62, 112 and 120, 60; the night's liquid fills them) to a knoll on
+//           the moat's shore (116, 122). The exit stands on a raised island (132, 132) ringed by a moat of the
+//           night's deadly liquid that reaches the garden fence, so only the firefly hovering over the knoll
+//           carries the player across; the route's last leg is that flight.
 //   regions night grass, dark beds, the stone walk, rockery stones, pool mud.
-//   fireflies drop points fit the open lawn at (40, 90), (96, 40) and (110, 120).
+//   creatures a winged fire ant stands behind firecrackers beside the open lawn (its breath sets them off),
+//           another on the rockery's slope; boulders wait high on the rockery's slope and roll down at the
+//           walkers below; roaches walk the flower beds and the rockery's south foot; a second firefly in the
+//           north-east carries the player to the foot of the boulder slope.
 //   pen     a fenced pen (56..66, 32..42) north-east of the shed, a night door in its south side; its key lies in
 //           a container in the shed yard.
 #include <cmath>
@@ -19,6 +24,9 @@
 namespace Levels {
 
 namespace {
+// The night's creatures and items by map item type.
+constexpr int kItemFireAnt = 15, kItemFirecracker = 28, kItemFireFly = 38, kItemFireFlyDrop = 42, kItemBoulder = 52,
+	kItemRoach = 53;
 enum { kGrass, kBeds, kMud, kWalk, kStones };
 const std::vector<Material> kMaterials = {
 	{"night grass", Pattern::Grass, {20, 56, 34}, {60, 104, 66}, 0},
@@ -28,6 +36,11 @@ const std::vector<Material> kMaterials = {
 	{"rockery", Pattern::Rock, {70, 70, 80}, {130, 130, 140}, 4},
 };
 constexpr uint32_t kSeed = 1700;
+constexpr P2 kIsland = {132, 132};
+constexpr P2 kShore = {116, 122};
+constexpr float kMoatRadius = 11;
+constexpr float kHighGround = 160;  // the knoll and the island stand well clear of the moat's surface
+constexpr int8_t kMoatSurface = 1;  // fixed surface height 1 of the night's liquid: 200 below the lawn
 }  // namespace
 
 Level BuildNight()
@@ -47,6 +60,9 @@ Level BuildNight()
 	Basin(g, {62, 112}, 5, -160, 3);          // dark pools
 	Basin(g, {120, 60}, 4, -160, 3);
 	Plateau(g, {32, 32}, 5, 5, 60, 3);        // shed yard
+	Plateau(g, kShore, 2.5f, 2.5f, kHighGround, 4);  // a knoll on the moat's shore
+	Basin(g, kIsland, kMoatRadius, -450, 2);  // the moat round the exit's island...
+	Plateau(g, kIsland, 5, 5, kHighGround, 1.5f);  // ...and the island, its banks steep
 	RimWall(g, 10, 1000);
 
 	L.routes.push_back({"main",
@@ -58,7 +74,8 @@ Level BuildNight()
 			{{84, 84}, "foot of the boulder slope"},
 			{{90, 112}, "south of the rockery"},
 			{{112, 124}, "toward the gate"},
-			{{130, 132}, "exit"}}});
+			{kShore, "the knoll on the moat's shore"},
+			{{132, 132}, "exit on the island"}}});
 
 	RegionMap regions;
 	regions.Init(L.width, L.depth, kGrass);
@@ -69,6 +86,7 @@ Level BuildNight()
 	regions.PaintWhere(kStones, [&](float x, float z) { return std::hypot(x - 100, z - 100) < 9; });
 	std::vector<P2> path;
 	for (const Waypoint& w : L.routes[0].points) path.push_back(w.at);
+	path.pop_back();  // no walk across the moat: the firefly carries the player over
 	regions.PaintPath(kWalk, path, 1.4f);
 
 	TilePainter painter(kMaterials, kSeed);
@@ -90,14 +108,15 @@ Level BuildNight()
 	L.items.push_back({{62.5f, 112.5f}, kItemLiquid2, {8, 8, 12, 0}, 0, "dark pool south-west of the rockery"});
 	L.items.push_back({{120.5f, 60.5f}, kItemLiquid2, {6, 6, 12, 0}, 0, "dark pool in the east"});
 	const Route& main = L.routes[0];
+	auto add = [&](std::vector<Placement> v) { L.items.insert(L.items.end(), v.begin(), v.end()); };
 	L.items.push_back({BesideRoute(main, 1, 6), kItemAnt, {0, 0, 0, 0}, 0, "ant with a spear off the stone walk"});
 	L.items.push_back({BesideRoute(main, 4, -6), kItemAnt, {1, 0, 0, 0}, 0, "rock thrower on the open lawn"});
 	L.items.push_back({BesideRoute(main, 6, -7), kItemAnt, {0, 0, 0, 1}, 0, "walking ant south of the rockery"});
-	L.items.push_back({BesideRoute(main, 7, 6), kItemAnt, {1, 0, 0, 0}, 0, "rock thrower toward the gate"});
+	L.items.push_back({{104, 128}, kItemAnt, {1, 0, 0, 0}, 0, "rock thrower on the gate lawn"});
 	L.items.push_back({BesideRoute(main, 1, -3), kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time on the stone walk"});
 	L.items.push_back({BesideRoute(main, 4, 3), kItemContainer, {kHealth, 0, 0, 0}, 0, "health on the open lawn"});
 	L.items.push_back({BesideRoute(main, 6, -3.5f), kItemContainer, {kCounterB, 0, 0, 0}, 0, "collectible south of the rockery"});
-	L.items.push_back({BesideRoute(main, 7, -3), kItemContainer, {kCounterC, 0, 0, 0}, 0, "collectible toward the gate"});
+	L.items.push_back({{108, 119}, kItemContainer, {kCounterC, 0, 0, 0}, 0, "collectible toward the gate"});
 	L.items.push_back({{22, 40}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug behind the shed"});
 	L.items.push_back({BesideRoute(main, 3, 5), kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the flower beds"});
 	L.items.push_back({BesideRoute(main, 6, 5), kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug below the rockery"});
@@ -113,9 +132,33 @@ Level BuildNight()
 			{kPenLeft, kPenTop}, {59, kPenTop}, {62, kPenTop}, {64.5f, kPenTop}, {kPenRight, kPenTop},
 			{kPenRight, 35}, {kPenRight, 38}, {kPenRight, kPenBottom}, {kHinge + kDoorTiles, kPenBottom}},
 		"pen fence"});
+	// The moat: the night's deadly liquid at a fixed height wherever its floor lies below that surface.
+	add(LiquidCover(kItemLiquid2, {kIsland.x - 15, kIsland.z - 15}, {kIsland.x + 11, kIsland.z + 11}, 6, 20,
+		kMoatSurface, 1, [&](float x, float z) { return g.Sample(x, z) < -200; }, "the moat round the island"));
 	L.items.push_back(CheckpointOnRoute(main, 2, 0));
 	L.items.push_back(CheckpointOnRoute(main, 5, 1));
 	L.items.push_back(ExitAtRouteEnd(main));
+	// ---- night creatures ----
+	// Fireflies: number 0 hovers over the knoll on the moat's shore and drops the player on the island short of the exit;
+	// number 1 in the north-east sets the player down at the foot of the boulder slope. Every firefly has its
+	// drop marker (parm[0] the firefly's number).
+	L.items.push_back({{kShore.x, kShore.z - 1}, kItemFireFly, {0, 0, 0, 0}, 0, "firefly over the knoll on the shore"});
+	L.items.push_back({{kIsland.x - 2, kIsland.z - 1}, kItemFireFlyDrop, {0, 0, 0, 0}, 0, "firefly drop on the island"});
+	L.items.push_back({{98, 40}, kItemFireFly, {1, 0, 0, 0}, 0, "firefly in the north-east lawn"});
+	L.items.push_back({{80, 80}, kItemFireFlyDrop, {1, 0, 0, 0}, 0, "firefly drop below the boulder slope"});
+	// A fire ant stands behind a big firecracker crate east of the open lawn: when it breathes at a player on
+	// the way, its fire sets the crate off. Another keeps watch on the rockery's slope.
+	L.items.push_back({BesideRoute(main, 4, 11), kItemFireAnt, {0, 0, 0, 0}, 0, "fire ant behind the firecrackers"});
+	L.items.push_back({BesideRoute(main, 4, 7.5f), kItemFirecracker, {0, 0, 0, 0}, 0, "big firecracker crate"});
+	L.items.push_back({BesideRoute(main, 5, 6), kItemFirecracker, {1, 0, 0, 0}, 0, "small firecracker by the slope"});
+	L.items.push_back({BesideRoute(main, 5, -9), kItemFireAnt, {0, 0, 0, 0}, 0, "fire ant on the rockery slope"});
+	L.items.push_back({{100, 126}, kItemFirecracker, {1, 0, 0, 0}, 0, "firecracker on the gate lawn"});
+	// Boulders high on the rockery's slope wake when the player passes below and roll down at them.
+	L.items.push_back({{94, 93}, kItemBoulder, {0, 0, 0, 0}, 0, "boulder on the rockery slope"});
+	L.items.push_back({{98, 104}, kItemBoulder, {0, 0, 0, 0}, 0, "boulder above the south lawn"});
+	// Roaches walk up to the player, trailing their gas.
+	L.items.push_back({BesideRoute(main, 3, -6), kItemRoach, {0, 0, 0, 0}, 0, "roach in the flower beds"});
+	L.items.push_back({{104, 106}, kItemRoach, {0, 0, 0, 0}, 0, "roach at the rockery's south foot"});
 	// ---- patrols and fences ----
 	const float kPi = 3.14159265f;
 	L.splines.push_back({"ant between the flower beds", LoopAround({56, 72}, 6, 4, 6), {{0.0f, 9}}});
@@ -129,7 +172,6 @@ Level BuildNight()
 	auto grass = Scatter(L, kItemGrass, 70, 5, 3.5f, lawn, [](int i) { return std::array<int8_t, 4>{int8_t(i & 1), 0, 0, 0}; },
 		kSeed + 10, "night grass");
 	L.items.insert(L.items.end(), grass.begin(), grass.end());
-	auto add = [&](std::vector<Placement> v) { L.items.insert(L.items.end(), v.begin(), v.end()); };
 	add(Scatter(L, kItemRock, 12, 8, 4, lawn, [](int i) { return std::array<int8_t, 4>{int8_t(i & 1), 0, 0, 0}; },
 		kSeed + 11, "night rock"));
 	add(Scatter(L, kItemGlobalScenery4, 3, 6, 7, lawn, [](int) { return std::array<int8_t, 4>{0, 0, 0, 0}; },
