@@ -11,9 +11,9 @@
 //   play    a ball-time container north of the patio; deep pools in the creek (water patches, off the
 //           crossing); a boxer fly between the hills, then a health container and the first checkpoint at the
 //           saddle, guarded by two map ants and a lady-bug cage; the key container on the way down to the
-//           gateway, before the door it opens; past the door a life container, a second boxer fly and the
-//           second checkpoint; buddy, shield and critter containers by the
-//           beds and on the north-east lawn; a second cage and two more ants before the exit.
+//           gateway, before the door it opens, a second boxer fly guarding it; past the door a life
+//           container and the second checkpoint; buddy, shield and critter containers by the beds and on the
+//           north-east lawn; a second cage and two more ants before the exit.
 //   regions lawn, long grass on the hills, the gravel path, patio slabs, creek mud and pebbles, the bed soil,
 //           the earth of the hedge ridge.
 #include <cmath>
@@ -132,9 +132,9 @@ Level BuildLawn()
 		{{80, 96}, kItemAnt, {1, 0, 0, 0}, 0, "rock-throwing ant on the way down"},
 		{{84, 89}, kItemAnt, {0, 0, 0, 1}, 0, "spear ant on the way down"},
 		container({97, 86}, kKey, kDoorKey, "key container for the gateway door"),
+		{{96, 90}, kItemBoxerFly, {0, 0, 0, 0}, 0, "boxer fly guarding the gateway's key"},
 		{{kGate.x - 1.875f, kGate.z}, kItemLawnDoor, {kDoorKey, 0, 0, 0}, 0, "door in the gateway"},
 		container({114, 64}, kLife, 0, "life container behind the hedge"),
-		{{121, 64}, kItemBoxerFly, {0, 0, 0, 0}, 0, "boxer fly behind the hedge, on the way to the beds"},
 		{{118, 61}, kItemCheckpoint, {2, 0, 0, 0}, 0, "checkpoint 2 behind the hedge (respawn facing north)"},
 		container({136, 46}, kBuddy, 0, "buddy container in the vegetable beds"),
 		{{140, 30}, kItemAnt, {0, 0, 0, 1}, 0, "spear ant on the north-east lawn"},
