@@ -15,7 +15,8 @@
 //           buddy and a shield container beside them; a checkpoint at the foot of the ramp; life, counter
 //           containers and a second cage on the rock table, boxer flies patrolling round it; a rock thrower below
 //           the far ramp; a boxer fly at home by the key container, a third cage and a second checkpoint on the
-//           last stretch; then the key door in the exit yard's fence, and a critter container in the yard.
+//           last stretch; then the key door in the exit yard's fence, a critter container and a second boxer fly
+//           in the yard.
 #include <cmath>
 
 #include "LevelKit.h"
@@ -144,10 +145,11 @@ Level BuildTraining()
 	item({49.5f, 66}, kItemCheckpoint, {0, int8_t(FacingEighths({51, 66}, {60, 57}) / 2), 0, 0},
 		"checkpoint 0 at the foot of the ramp");
 
-	// A boxer fly at home over the flat lawn below the far ramp, by the key: met after the table's flies have
-	// shown what a fly does, with no water or ledge for its punch to throw the player into, and the checkpoint
-	// just ahead.
+	// Boxer flies at home: the first over the flat lawn below the far ramp, by the key, with no water or ledge for
+	// its punch to throw the player into and the checkpoint just ahead; a second in the exit yard, for a player
+	// who knows them by then.
 	item({90, 37}, kItemBoxerFly, {}, "boxer fly guarding the key");
+	item({105, 17}, kItemBoxerFly, {}, "boxer fly in the exit yard");
 
 	// The rock table: a life, the three counters and a second cage round the top of the ramp.
 	container({58.5f, 51}, kLife, 0, "life container on the rock table");
