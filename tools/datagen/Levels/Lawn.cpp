@@ -9,10 +9,11 @@
 //           (108, 72: a narrow gap that the lawn door fills; the ridge runs along z = 72 from x 10 to 170), then
 //           past the raised vegetable beds (130, 46) to the level exit (164, 16).
 //   play    a ball-time container north of the patio; deep pools in the creek (water patches, off the
-//           crossing); a health container and the first checkpoint at the saddle, guarded by two map ants and a
-//           lady-bug cage; the key container on the way down to the gateway, before the door it opens; past
-//           the door a life container and the second checkpoint; buddy, shield and critter containers by the
-//           beds and on the north-east lawn; a second cage and two more ants before the exit.
+//           crossing); a boxer fly between the hills, then a health container and the first checkpoint at the
+//           saddle, guarded by two map ants and a lady-bug cage; the key container on the way down to the
+//           gateway, before the door it opens, a second boxer fly guarding it; past the door a life
+//           container and the second checkpoint; buddy, shield and critter containers by the beds and on the
+//           north-east lawn; a second cage and two more ants before the exit.
 //   regions lawn, long grass on the hills, the gravel path, patio slabs, creek mud and pebbles, the bed soil,
 //           the earth of the hedge ridge.
 #include <cmath>
@@ -38,6 +39,7 @@ constexpr P2 kGate = {108, 72};     // middle of the gateway in the hedge ridge
 constexpr float kGateHalf = 2;      // half width of its flat floor, in tiles (the vertices are a tile apart)
 // Item types and container contents come from the level kit (no money on the lawn: no model of its own).
 constexpr int kDoorKey = 0;        // the gateway door's key number
+constexpr int kItemBoxerFly = 3;   // hovers over its home and flies out at a player who comes near
 // The creek's pools: tile middles, so that a 4 x 4 water patch made at the tile is centred on the pool.
 constexpr P2 kCreekPools[] = {{26.5f, 116.5f}, {61.5f, 126.5f}};
 constexpr float kPoolFloor = -300;  // deep enough to swim in
@@ -123,12 +125,14 @@ Level BuildLawn()
 		container({46, 116}, kBallTime, 0, "ball-time container north of the patio"),
 		{kCreekPools[0], kItemWater, {4, 4, kPoolWater, 0}, 0, "water in the west pool of the creek"},
 		{kCreekPools[1], kItemWater, {4, 4, kPoolWater, 0}, 0, "water in the east pool of the creek"},
+		{{50, 102}, kItemBoxerFly, {0, 0, 0, 0}, 0, "boxer fly between the hills, before the health container"},
 		container({56, 101}, kHealth, 0, "health container below the saddle"),
 		{{66.5f, 102.5f}, kItemCheckpoint, {1, 3, 0, 0}, 0, "checkpoint 1 at the saddle (respawn facing east)"},
 		{{76, 99}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady-bug cage past the saddle"},
 		{{80, 96}, kItemAnt, {1, 0, 0, 0}, 0, "rock-throwing ant on the way down"},
 		{{84, 89}, kItemAnt, {0, 0, 0, 1}, 0, "spear ant on the way down"},
 		container({97, 86}, kKey, kDoorKey, "key container for the gateway door"),
+		{{96, 90}, kItemBoxerFly, {0, 0, 0, 0}, 0, "boxer fly guarding the gateway's key"},
 		{{kGate.x - 1.875f, kGate.z}, kItemLawnDoor, {kDoorKey, 0, 0, 0}, 0, "door in the gateway"},
 		container({114, 64}, kLife, 0, "life container behind the hedge"),
 		{{118, 61}, kItemCheckpoint, {2, 0, 0, 0}, 0, "checkpoint 2 behind the hedge (respawn facing north)"},

@@ -13,9 +13,10 @@
 //           health container and a lady-bug cage (no enemy within reach); the puddle (water) off the path with a
 //           walking ant north of it that drowns if it follows the player in; the first ants on the open lawn with a
 //           buddy and a shield container beside them; a checkpoint at the foot of the ramp; life, counter
-//           containers and a second cage on the rock table; a rock thrower below the far ramp; the key
-//           container, a third cage and a second checkpoint on the last stretch; then the key door in the
-//           exit yard's fence, and a critter container in the yard.
+//           containers and a second cage on the rock table, boxer flies patrolling round it; a rock thrower below
+//           the far ramp; a boxer fly at home by the key container, a third cage and a second checkpoint on the
+//           last stretch; then the key door in the exit yard's fence, a critter container and a second boxer fly
+//           in the yard.
 #include <cmath>
 
 #include "LevelKit.h"
@@ -36,6 +37,7 @@ const std::vector<Material> kMaterials = {
 constexpr uint32_t kSeed = 1000;
 
 // Item types and container contents come from the level kit; money (2) has no model of its own on the lawn.
+constexpr int kItemBoxerFly = 3;        // hovers over its home and flies out at a player who comes near
 constexpr int8_t kAntThrowsRocks = 1;   // parm[0]
 constexpr int8_t kAntWalks = 1;         // parm[3] bit 0
 constexpr int8_t kWaterTessellated = 1; // parm[3] bit 0
@@ -142,6 +144,12 @@ Level BuildTraining()
 	container({50, 70.5f}, kShield, 0, "shield container on the open lawn");
 	item({49.5f, 66}, kItemCheckpoint, {0, int8_t(FacingEighths({51, 66}, {60, 57}) / 2), 0, 0},
 		"checkpoint 0 at the foot of the ramp");
+
+	// Boxer flies at home: the first over the flat lawn below the far ramp, by the key, with no water or ledge for
+	// its punch to throw the player into and the checkpoint just ahead; a second in the exit yard, for a player
+	// who knows them by then.
+	item({90, 37}, kItemBoxerFly, {}, "boxer fly guarding the key");
+	item({105, 17}, kItemBoxerFly, {}, "boxer fly in the exit yard");
 
 	// The rock table: a life, the three counters and a second cage round the top of the ramp.
 	container({58.5f, 51}, kLife, 0, "life container on the rock table");
