@@ -133,15 +133,9 @@ TEST_F(BoxerFly, FliesAndMosquitoesDieToAFastBallAKickOrEnoughDamage)
 	const Case cases[] = {{3, ENEMY_KIND_BOXERFLY}, {31, ENEMY_KIND_MOSQUITO}};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(c.type);
-		TerrainItemEntry items[4] = {};
-		for (int i = 0; i < 4; i++)
-			ASSERT_NE(AddFromMap(items[i], c.type, kPlayerX + 1200 + 300 * i, kPlayerZ + 900), nullptr);
 		ObjNode* flyers[4] = {};
-		for (int i = 0; i < 4; i++) {
-			for (ObjNode* node = gFirstNodePtr; node; node = node->Next)
-				if (Alive(node) && node->MapItem == &items[i])
-					flyers[i] = node;
-		}
+		for (int i = 0; i < 4; i++)
+			ASSERT_NE(flyers[i] = AddFromMap({}, c.type, kPlayerX + 1200 + 300 * i, kPlayerZ + 900), nullptr);
 
 		// The ball: 1400 only bumps, faster kills and flings the body.
 		ObjNode* ball = RollingBall(1400);

@@ -112,9 +112,17 @@ protected:
 		return found;
 	}
 
-	// A map item of the given type at world (x, z), added through the item dispatch table.
-	ObjNode* AddFromMap(TerrainItemEntry& item, int type, float x, float z)
+	// A map item of the given type at world (x, z), added through the item dispatch table. The kit keeps
+	// its own copy of the entry for the rest of the test, as a level keeps its item list: deleting the
+	// node (at the latest in TearDown) writes back to its entry, which a test's local would no longer hold.
+	ObjNode* AddFromMap(const TerrainItemEntry& entry, int type, float x, float z)
 	{
+		if (mNumMapItems >= kMaxMapItems) {
+			ADD_FAILURE() << "more than " << kMaxMapItems << " map items in one test";
+			return nullptr;
+		}
+		TerrainItemEntry& item = mMapItems[mNumMapItems++];
+		item = entry;
 		item.type = uint16_t(type);
 		if (!gTerrainItemAddRoutines[type](&item, int(x), int(z)))
 			return nullptr;
@@ -157,4 +165,7 @@ protected:
 	}
 
 	SplinePath mSpline{};
+	static constexpr int kMaxMapItems = 32;
+	TerrainItemEntry mMapItems[kMaxMapItems]{};
+	int mNumMapItems = 0;
 };
