@@ -397,6 +397,7 @@ TEST_F(Scenery, OnlyTheTreeStaysWhenItsItemLeavesTheArea)
 			EXPECT_EQ(n, treeNode);
 		}
 	EXPECT_EQ(left, 1);
+	DeleteObject(treeNode);   // releases its item, a local of this test, while the item still exists
 }
 
 TEST(SceneryRules, EverySceneryTypeHasARuleAndOthersHaveNone)
