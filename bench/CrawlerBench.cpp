@@ -1,7 +1,8 @@
 // Crawler benchmarks: one steady level frame of the object move pass and the spline objects on
-//  - a pond: 3 pond fish roaming and leaping (splashes, ripples), 6 skippies skating in strokes and 4 mosquitoes
-//    (two hunting the player, two on a patrol spline);
-//  - a forest: 4 spiders walking at the player and spitting web balls, and 3 stomping feet on a spline.
+//  - a pond: 3 pond fish roaming and leaping (splashes, ripples), 6 skippies skating in strokes, 4 mosquitoes
+//    (two hunting the player, two on a patrol spline) and 2 slugs crawling the same spline;
+//  - a forest: 4 spiders walking at the player and spitting web balls, 3 stomping feet and 3 caterpillars on a
+//    spline, and 4 flying bees.
 // Game logic must stay within 2 ms a frame (counter "logic_ms") and allocate nothing (counter
 // "allocations" per frame); the run fails otherwise. Needs the generated pack in ./Data.
 #include <benchmark/benchmark.h>
@@ -150,9 +151,9 @@ void RunCrawlerFrames(benchmark::State& state, Keep keep)
 void BM_CrawlerPondFrame(benchmark::State& state)
 {
 	// The pond's flyers hunt over the same water: two map mosquitoes near the player (chasing and diving),
-	// two patrolling a spline round the pond.
-	constexpr int kMapMosquitoes = 2, kSplineMosquitoes = 2;
-	if (!LoadCrawlerDataOnce() || !BenchLoadSkeletons({SKELETON_TYPE_MOSQUITO})) {
+	// two patrolling a spline round the pond, and two slugs crawling along the same spline.
+	constexpr int kMapMosquitoes = 2, kSplineMosquitoes = 2, kSlugs = 2;
+	if (!LoadCrawlerDataOnce() || !BenchLoadSkeletons({SKELETON_TYPE_MOSQUITO, SKELETON_TYPE_SLUG})) {
 		state.SkipWithError("needs the generated pack in ./Data");
 		return;
 	}
@@ -171,6 +172,15 @@ void BM_CrawlerPondFrame(benchmark::State& state)
 		splineMosquitoes[i].type = 31;
 		splineMosquitoes[i].placement = float(i) / kSplineMosquitoes;
 		PrimeMosquitoOnSpline(0, &splineMosquitoes[i]);
+	}
+	std::vector<SplineItemEntry> slugs(kSlugs);
+	for (int i = 0; i < kSlugs; i++) {
+		slugs[i].type = 8;
+		slugs[i].placement = (float(i) + 0.25f) / kSlugs;
+		if (!PrimeSlugOnSpline(0, &slugs[i])) {
+			state.SkipWithError("a slug could not be put on the spline");
+			return;
+		}
 	}
 	// The skippies gather round the player: now and then they are sent back out to their ring.
 	int frame = 0;
