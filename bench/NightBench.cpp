@@ -3,7 +3,8 @@
 // smoking (three full magnet groups), two flying at the player, three roaches walking up to the player and
 // trailing their gas, four fireflies hovering, two boulders rolling over a rolling floor and six
 // firecrackers waiting for a spark. Game logic (objects and particles) must allocate nothing per frame
-// (counter "allocations"); "logic_ms" is reported. Needs the generated pack in ./Data for the skeletons.
+// (counter "allocations") and stay within 2 ms a frame ("logic_ms"); the run fails otherwise. Needs the
+// generated pack in ./Data for the skeletons.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -24,6 +25,8 @@
 #include "Terrain/Terrain.h"
 
 namespace {
+
+constexpr double kNightLogicBudgetMs = 2.0;
 
 constexpr int kTiles = 100;
 constexpr float kPX = 8000, kPZ = 8000;        // the player's point
@@ -193,12 +196,17 @@ void BM_NightFrame(benchmark::State& state)
 	state.counters["roaches_walking"] = walking;
 	state.counters["gas_clouds"] = gasClouds;
 	state.counters["flying"] = flying;
-	state.counters["logic_ms"] = frames ? seconds * 1000.0 / (double) frames : 0;
+	const double logicMs = frames ? seconds * 1000.0 / (double) frames : 0;
+	state.counters["logic_ms"] = logicMs;
 	if (BenchAllocations_Counting()) {
 		state.counters["allocations"] = benchmark::Counter((double) allocations / (double) (frames ? frames : 1));
-		if (allocations != 0)
+		if (allocations != 0) {
 			state.SkipWithError("the night frame allocated memory");
+			return;
+		}
 	}
+	if (logicMs > kNightLogicBudgetMs)
+		state.SkipWithError("the night frame took more than 2 ms of game logic");
 }
 BENCHMARK(BM_NightFrame)->Arg(30)->Arg(60);
 
