@@ -3,6 +3,7 @@
 #include "Items/ItemCommon.h"
 #include "Items/Items.h"
 #include "Items/Liquids.h"
+#include "Items/Stump.h"
 
 #include <cstring>
 
@@ -64,6 +65,7 @@ void ResetItemState()
 		gRootSwingPhase[i] = kRootSwingStartPhases[i];
 	gCheckpointReached = -1;
 	InitLiquids();
+	ResetStumpState();
 
 	// The rideables' and the bat's pointers are the player movement's level state, reset with the player.
 	gPlayerMoveHooks.itemKicked = KickItem;

@@ -69,6 +69,8 @@ void InitLevelCounters()
 	c.collectibleC = 0;
 	c.lastGaugeValue = -1;
 	gInfobarBossBarShown = false;
+	// The last level's boss went with its objects; this level's boss sets itself when it is made.
+	SetInfobarBoss(nullptr);
 }
 
 void AddCollectibleA() { CountUp(&gLevelCounters.collectibleA); }

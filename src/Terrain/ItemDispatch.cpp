@@ -5,6 +5,7 @@
 #include "Items/Items.h"
 #include "Items/Liquids.h"
 #include "Items/Scenery.h"
+#include "Items/Stump.h"
 
 bool DeclineUnwrittenItem(TerrainItemEntry*, int, int)
 {
@@ -70,7 +71,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	DeclineUnwrittenItem,    // 48 AddWorkerBee
 	DeclineUnwrittenItem,    // 49 AddQueenBee
 	MarkItemPresent,         // 50 no object, but present
-	DeclineUnwrittenItem,    // 51 AddStump
+	AddStump,                // 51
 	AddRollingBoulder,       // 52
 	AddRoach,                // 53
 	AddSkippy,               // 54
