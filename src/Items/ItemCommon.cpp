@@ -10,6 +10,7 @@
 #include "Objects/Collision.h"
 #include "Objects/ObjectNodes.h"
 #include "Player/PlayerMove.h"
+#include "Player/Rideables.h"
 #include "System/Alerts.h"
 #include "Terrain/TerrainItems.h"
 
@@ -67,6 +68,7 @@ void ResetItemState()
 
 	// The rideables' and the bat's pointers are the player movement's level state, reset with the player.
 	gPlayerMoveHooks.itemKicked = KickItem;
+	InstallRideableHooks();
 }
 
 void KickItem(ObjNode* item)
