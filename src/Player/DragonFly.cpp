@@ -366,6 +366,7 @@ ObjNode* FireDragonFlyShot(ObjNode* fly)
 		dir = {-std::sin(fly->Rotation.y), 0, -std::cos(fly->Rotation.y)};
 	shot->Velocity = {dir.x * DRAGONFLY_SHOT_SPEED, dir.y * DRAGONFLY_SHOT_SPEED, dir.z * DRAGONFLY_SHOT_SPEED};
 	PlayEffect3D(EFFECT_PLASMABURST, &shot->Position);
+	TraceRide("shoot");
 	return shot;
 }
 
