@@ -11,6 +11,7 @@
 #include "Objects/Collision.h"
 #include "Objects/ObjectNodes.h"
 #include "Player/PlayerMove.h"
+#include "Player/Rideables.h"
 #include "System/Alerts.h"
 #include "Terrain/TerrainItems.h"
 
@@ -69,6 +70,7 @@ void ResetItemState()
 
 	// The rideables' and the bat's pointers are the player movement's level state, reset with the player.
 	gPlayerMoveHooks.itemKicked = KickItem;
+	InstallRideableHooks();
 }
 
 void KickItem(ObjNode* item)

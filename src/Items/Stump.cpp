@@ -19,6 +19,7 @@
 #include "Objects/ObjectNodes.h"
 #include "Player/Player.h"
 #include "Player/PlayerMove.h"
+#include "Player/Rideables.h"
 #include "QD3D/View.h"
 #include "Screens/Infobar.h"
 #include "Skeleton/SkeletonAnim.h"
@@ -377,4 +378,6 @@ void ResetStumpState()
 {
 	gNest = nullptr;
 	gBat = nullptr;
+	gRideHooks.makeBat = MakeBat;
+	gRideHooks.hitNest = HitNest;
 }

@@ -17,10 +17,6 @@ struct TerrainItemEntry;
 
 constexpr int ITEM_TYPE_STUMP = 51;
 
-// The nest's model, which the dragonfly's shots recognise.
-constexpr int NEST_MODEL_GROUP = 0;
-constexpr int NEST_MODEL_TYPE = 7;
-
 constexpr float NEST_FULL_HEALTH = 1.0f;
 constexpr float NEST_DAMAGE_PER_HIT = 0.02f;
 constexpr float NEST_BURN_SECONDS = 6.0f;

@@ -4,11 +4,12 @@
 
 #include "Enemies/Enemies.h"
 #include "Items/Items.h"
+#include "Player/Rideables.h"
 
 TriggerRoutine gTriggerTable[NUM_TRIGGER_KINDS] = {
 	DoTrig_PowerupContainer, // 0  power-up container
-	nullptr,   // 1  rideable water bug
-	nullptr,   // 2  rideable dragonfly
+	DoTrig_WaterBug,         // 1  rideable water bug
+	DoTrig_DragonFly,        // 2  rideable dragonfly
 	nullptr,   // 3  falling honeycomb platform
 	nullptr,   // 4  detonator plunger
 	DoTrig_Checkpoint,       // 5  checkpoint flag

@@ -6,6 +6,7 @@
 #include "Items/Liquids.h"
 #include "Items/Scenery.h"
 #include "Items/Stump.h"
+#include "Player/Rideables.h"
 
 bool DeclineUnwrittenItem(TerrainItemEntry*, int, int)
 {
@@ -36,9 +37,9 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	AddGlobalScenery4,       // 13
 	AddWaterPatch,           // 14
 	AddWingedFireAnt,        // 15
-	DeclineUnwrittenItem,    // 16 AddWaterBug
+	AddWaterBug,             // 16
 	AddTree,                 // 17
-	DeclineUnwrittenItem,    // 18 AddDragonFly
+	AddDragonFly,            // 18
 	AddCatTail,              // 19
 	AddDuckWeed,             // 20
 	AddLilyFlower,           // 21

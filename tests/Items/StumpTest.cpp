@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "Items/Stump.h"
+#include "Player/Rideables.h"
 #include "Skeleton/SkeletonDef.h"
 
 namespace {

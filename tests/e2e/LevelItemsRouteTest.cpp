@@ -41,6 +41,9 @@ const ItemRoute kRoutes[] = {
 	{7, "Night.ter", "level7-pen.route",
 		{"trigger item=container contents=1 x=5600 z=4480", "pickup kind=key key=0", "trigger item=door key=0 x=9520 z=6720",
 			"trigger item=cage rescued=1 x=9760 z=5760"}},
+	{3, "Beach.ter", "level3-dragonfly.route",
+		{"ride action=mount creature=dragonfly", "ride action=shoot creature=dragonfly",
+			"ride action=dismount creature=dragonfly"}},
 };
 
 std::string Tail(const std::string& out)

@@ -31,7 +31,7 @@ const std::vector<Material> kMaterials = {
 	{"forest path", Pattern::Earth, {96, 70, 44}, {156, 122, 82}, 6},
 };
 constexpr uint32_t kSeed = 1300;
-constexpr int kItemSpider = 36, kItemFlyingBee = 47;  // a bee's parm[0] x 100: its height above the ground
+constexpr int kItemSpider = 36, kItemFlyingBee = 47, kItemDragonFly = 18;  // a bee's parm[0] x 100: its height above the ground
 const std::vector<P2> kTreePads = {{46, 94}, {66, 124}, {50, 66}, {88, 110}, {110, 92}, {78, 40}, {140, 70}, {110, 20}};
 }  // namespace
 
@@ -133,6 +133,9 @@ Level BuildBeach()
 	L.items.push_back({BesideRoute(main, 3, -8), kItemFlyingBee, {6, 0, 0, 0}, 0, "bee over the creek ford"});
 	L.items.push_back({BesideRoute(main, 6, 9), kItemFlyingBee, {6, 0, 0, 0}, 0, "bee over the last clearing"});
 	L.items.push_back(ExitAtRouteEnd(main));
+	// A dragonfly waits on the upper beach behind the start, off the way: a ride over the forest for whoever
+	// finds it (the bats come for a rider who climbs too high).
+	L.items.push_back({{30, 130}, kItemDragonFly, {0, 0, 0, 0}, 0, "dragonfly on the upper beach"});
 	// ---- patrols and fences ----
 	L.splines.push_back({"ant on the way up the beach", LoopAlong({{46, 110}, {60, 98}}, 3), {{0.0f, 9}}});
 	L.splines.push_back({"spider by the first clearing", LoopAround({70, 102}, 5, 4, 6), {{0.0f, 36}}});

@@ -28,7 +28,7 @@ const std::vector<Material> kMaterials = {
 };
 constexpr uint32_t kSeed = 1200;
 constexpr P2 kLake{75, 76};
-constexpr int kItemMosquito = 31, kItemPondFish = 25, kItemSkippy = 54;
+constexpr int kItemMosquito = 31, kItemPondFish = 25, kItemSkippy = 54, kItemWaterBug = 16;
 constexpr int kSplineSlug = 8, kSplineMosquito = 31, kSplineSkippy = 54;
 }  // namespace
 
@@ -120,6 +120,9 @@ Level BuildPond()
 	L.items.push_back({{92, 62}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug on the island"});
 	L.items.push_back({{84, 128}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug on the south shore"});
 	L.items.push_back({{136, 64}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug on the north-east bank"});
+	// The water bug waits off the dock, facing the open water (parm 0: heading in sixteenths of a turn); the
+	// first ride costs one of the money above.
+	L.items.push_back({{48, 99}, kItemWaterBug, {14, 0, 0, 0}, 0, "water bug off the dock"});
 	L.items.push_back(CheckpointOnRoute(main, 4, 0));
 	L.items.push_back(CheckpointOnRoute(main, 6, 1));
 	L.items.push_back(ExitAtRouteEnd(main));
