@@ -29,6 +29,7 @@ const std::vector<Material> kMaterials = {
 constexpr uint32_t kSeed = 1400;
 constexpr P2 kStump{64, 52};
 constexpr int kItemSpider = 36, kItemFlyingBee = 47;  // a bee's parm[0] x 100: its height above the ground
+constexpr int kItemDragonFly = 18;                    // parm[0]: its heading in sixteenths of a turn (0 faces north)
 const std::vector<P2> kTreePads = {{30, 40}, {44, 22}, {100, 30}, {112, 60}, {96, 96}, {70, 110}, {20, 76}, {110, 118}};
 }  // namespace
 
@@ -86,6 +87,10 @@ Level BuildFlight()
 
 	L.items.push_back({{38, 102}, kItemStart, {FacingEighths({38, 102}, {45, 94}), 0, 0, 0}, 0, "player start"});
 	L.items.push_back({kStump, kItemStump, {0, 0, 0, 0}, 0, "the stump (its nest is the level's boss)"});
+	// ---- the dragonflies: one beside the landing stone near the start, pointing north-east straight down
+	// the valley at the nest (20 tiles east of the stump), one at the clearing's south edge facing it ----
+	L.items.push_back({{44, 92}, kItemDragonFly, {14, 0, 0, 0}, 0, "dragonfly by the landing stone, facing the nest"});
+	L.items.push_back({{84, 74}, kItemDragonFly, {0, 0, 0, 0}, 0, "dragonfly south of the clearing, facing the nest"});
 	for (P2 pad : kTreePads) L.items.push_back({pad, 17, {0, 0, 0, 0}, 0, "tree round the valley"});
 	auto forest = [&](float x, float z) {
 		return x > 10 && z > 10 && x < L.width - 10 && z < L.depth - 10 && regions.At(int(z), int(x)) <= kMoss;
