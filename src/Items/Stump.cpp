@@ -201,6 +201,8 @@ bool PlayerHeldByBat()
 
 void GrabPlayer(ObjNode* bat)
 {
+	Trace_Printf(kTrace_Events, "EVENT bat action=grab x=%.0f y=%.0f z=%.0f", gPlayerPosition.x, gPlayerPosition.y,
+		gPlayerPosition.z);
 	gCarryingBat = bat;
 	if (gPlayerNode->Skeleton->animNum == BUGANIM_RIDEDRAGONFLY) {
 		if (gPlayerMoveHooks.dismountDragonFly)
@@ -213,8 +215,6 @@ void GrabPlayer(ObjNode* bat)
 
 	bat->State = BAT_STATE_FLYING_OFF;
 	BlendToSkeletonAnim(bat->Skeleton, BAT_ANIM_FLY, 2);
-	Trace_Printf(kTrace_Events, "EVENT bat action=grab x=%.0f y=%.0f z=%.0f", gPlayerPosition.x, gPlayerPosition.y,
-		gPlayerPosition.z);
 }
 
 void BatDive()

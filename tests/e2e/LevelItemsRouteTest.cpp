@@ -1,11 +1,12 @@
 // The common items of levels 2-9 in the running game: on each level that ends at an exit, a route walks the way
 // to it and the exit completes the level; on the night level a key container, its door and the lady bug behind
-// it work in order, and a fire ant's breath sets off the firecracker crate in its line. No route may die, alert
-// or stop the game.
+// it work in order, and a fire ant's breath sets off the firecracker crate in its line. No route may alert or stop
+// the game, nor die unless its events list the death.
 #include "e2e/GameProcess.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <ostream>
@@ -41,6 +42,9 @@ const ItemRoute kRoutes[] = {
 	{7, "Night.ter", "level7-pen.route",
 		{"trigger item=container contents=1 x=5600 z=4480", "pickup kind=key key=0", "trigger item=door key=0 x=9520 z=6720",
 			"trigger item=cage rescued=1 x=9760 z=5760"}},
+	{4, "Flight.ter", "level4-bat.route",
+		{"ride action=mount creature=dragonfly", "bat action=dive", "bat action=grab", "ride action=dismount creature=dragonfly",
+			"death lives=3", "respawn"}},
 	{3, "Beach.ter", "level3-dragonfly.route",
 		{"ride action=mount creature=dragonfly", "ride action=shoot creature=dragonfly",
 			"ride action=dismount creature=dragonfly"}},
@@ -78,7 +82,11 @@ TEST_P(LevelItemsRoute, PlaysItsItemsInOrder)
 	EXPECT_NE(result.out.find("ROUTE ok\n"), std::string::npos);
 	EXPECT_EQ(result.out.find("ALERT"), std::string::npos) << Tail(result.out);
 	EXPECT_EQ(result.out.find("FATAL"), std::string::npos) << Tail(result.out);
-	EXPECT_EQ(result.out.find("EVENT death "), std::string::npos) << "the player died on the way";
+	const bool diesOnPurpose =
+		std::any_of(r.events.begin(), r.events.end(), [](const std::string& e) { return e.rfind("death", 0) == 0; });
+	if (!diesOnPurpose) {
+		EXPECT_EQ(result.out.find("EVENT death "), std::string::npos) << "the player died on the way";
+	}
 	EXPECT_NE(result.out.find("EVENT level-start level=" + std::to_string(r.level) + "\n"), std::string::npos);
 
 	size_t at = 0;
