@@ -124,6 +124,38 @@ TEST_F(Stump, TheNestHangsFromTheBranchAndTheBossBarShowsIt)
 	}
 }
 
+// The nest's health is the level's progress: flying away must not bring it back whole.
+TEST_F(Stump, TheStumpAndItsHitNestStayWhenTheItemAreaMovesAway)
+{
+	MakeStump();
+	ObjNode* nest = GetLevelNest();
+	HitNest(nest);
+	gItemActiveArea = {20000, 30000, 20000, 30000};
+	Frames(30);
+	ASSERT_TRUE(IsLive(nest));
+	EXPECT_FLOAT_EQ(nest->Health, 0.98f);
+	EXPECT_EQ(GetInfobarBoss(), nest);
+}
+
+// A new level forgets the last one's nest, bat and boss, and gives the dragonfly its way to them.
+TEST_F(Stump, ALevelStartForgetsTheLastNestBatAndBoss)
+{
+	Player();
+	MakeStump();
+	MakeBat(kPX, 0, kPZ);
+	gRideHooks = {};
+	DeleteAllObjNodes();
+	InitLevelCounters();
+	ResetItemState();
+	EXPECT_EQ(GetLevelNest(), nullptr);
+	EXPECT_EQ(GetBat(), nullptr);
+	EXPECT_EQ(GetInfobarBoss(), nullptr);
+	EXPECT_EQ(gRideHooks.makeBat, &MakeBat);
+	EXPECT_EQ(gRideHooks.hitNest, &HitNest);
+	gLevelIndex = 6;                                     // another boss level before its boss is made
+	EXPECT_FLOAT_EQ(InfobarBossFraction(), 1.0f);
+}
+
 TEST_F(Stump, AHitSwingsTheNestAndSendsThreeBeesOutOfItsOpening)
 {
 	gItemActiveArea = {-1e9f, 1e9f, -1e9f, 1e9f};
