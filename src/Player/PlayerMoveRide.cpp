@@ -109,6 +109,7 @@ void MoveBug_RideWaterBug(ObjNode* theNode)
 		if (waterBug->Skeleton)
 			BlendToSkeletonAnim(waterBug->Skeleton, kWaterBugDriftAnim, 5);
 		gRiddenWaterBug = nullptr;
+		Trace_Printf(kTrace_Events, "EVENT ride action=dismount creature=waterbug");
 		BlendToSkeletonAnim(theNode->Skeleton, BUGANIM_JUMP, 9);
 		gCurrentVelocity = {waterBug->Velocity.x, kDismountJumpSpeed, waterBug->Velocity.z};
 		Trace_Printf(kTrace_Events, "EVENT jump");

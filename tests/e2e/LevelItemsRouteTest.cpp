@@ -48,6 +48,10 @@ const ItemRoute kRoutes[] = {
 	{3, "Beach.ter", "level3-dragonfly.route",
 		{"ride action=mount creature=dragonfly", "ride action=shoot creature=dragonfly",
 			"ride action=dismount creature=dragonfly"}},
+	{2, "Pond.ter", "level2-waterbug.route",
+		{"ride action=no-money creature=waterbug", "pickup kind=money", "ride action=pay creature=waterbug",
+			"ride action=mount creature=waterbug", "ride action=dismount creature=waterbug",
+			"trigger item=cage rescued=1 x=14720 z=9920"}},
 };
 
 std::string Tail(const std::string& out)

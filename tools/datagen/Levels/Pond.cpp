@@ -122,7 +122,7 @@ Level BuildPond()
 	L.items.push_back({{136, 64}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug on the north-east bank"});
 	// The water bug waits off the dock, facing the open water (parm 0: heading in sixteenths of a turn); the
 	// first ride costs one of the money above.
-	L.items.push_back({{48, 99}, kItemWaterBug, {14, 0, 0, 0}, 0, "water bug off the dock"});
+	L.items.push_back({{45, 99.5f}, kItemWaterBug, {14, 0, 0, 0}, 0, "water bug off the dock"});
 	L.items.push_back(CheckpointOnRoute(main, 4, 0));
 	L.items.push_back(CheckpointOnRoute(main, 6, 1));
 	L.items.push_back(ExitAtRouteEnd(main));
