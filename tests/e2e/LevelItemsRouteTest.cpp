@@ -1,7 +1,7 @@
 // The common items of levels 2-9 in the running game: on each level that ends at an exit, a route walks the way
 // to it and the exit completes the level; on the night level a key container, its door and the lady bug behind
-// it work in order, and a fire ant's breath sets off the firecracker crate in its line. No route may die, alert
-// or stop the game.
+// it work in order, and a fire ant's breath sets off the firecracker crate in its line; in the hive the larva of
+// the entrance hall is met and dies to the route's kicks. No route may die, alert or stop the game.
 #include "e2e/GameProcess.h"
 
 #include <gtest/gtest.h>
@@ -41,6 +41,7 @@ const ItemRoute kRoutes[] = {
 	{7, "Night.ter", "level7-pen.route",
 		{"trigger item=container contents=1 x=5600 z=4480", "pickup kind=key key=0", "trigger item=door key=0 x=9520 z=6720",
 			"trigger item=cage rescued=1 x=9760 z=5760"}},
+	{5, "BeeHive.ter", "level5-larva.route", {"kill kind=8 "}},
 };
 
 std::string Tail(const std::string& out)
