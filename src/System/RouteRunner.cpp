@@ -91,6 +91,7 @@ void (*gShowFrame)() = nullptr;   // what presented frames before the route took
 SeenLine gHistory[ROUTE_HISTORY_SIZE];
 uint32_t gNextSeq = 1;
 RouteEndHandler gEndHandler = nullptr;
+int gHitsThisLevel = 0;
 
 const SeenLine* FindLine(TraceChannel channel, uint32_t seq)
 {
@@ -152,6 +153,12 @@ void ObserveTrace(TraceChannel channel, const char* text)
 {
 	if (channel != kTrace_Events && channel != kTrace_Screens)
 		return;
+	// Hits are counted per level: unlike the health gauge, the count doesn't depend on what the level
+	// before left, so a check of it holds both alone and in a whole game.
+	if (std::strncmp(text, "EVENT level-start ", 18) == 0)
+		gHitsThisLevel = 0;
+	else if (std::strncmp(text, "EVENT hurt ", 11) == 0)
+		gHitsThisLevel++;
 	SeenLine& line = gHistory[gNextSeq % ROUTE_HISTORY_SIZE];
 	line.seq = gNextSeq++;
 	line.channel = channel;
@@ -234,13 +241,15 @@ float ReadField(RouteField field)
 		case RouteField::Grounded: return gPlayerNode && (gPlayerNode->StatusBits & STATUS_BIT_GROUNDED) ? 1.0f : 0.0f;
 		case RouteField::Dead: return gPlayerIsDead ? 1.0f : 0.0f;
 		case RouteField::Score: return float(gPlayerInfo.score);
+		case RouteField::Hits: return float(gHitsThisLevel);
 	}
 	return 0;
 }
 
 const char* FieldName(RouteField field)
 {
-	static const char* const kNames[] = {"health", "lives", "ball", "form", "anim", "x", "y", "z", "grounded", "dead", "score"};
+	static const char* const kNames[] = {"health", "lives", "ball", "form", "anim", "x", "y", "z", "grounded", "dead", "score",
+		"hits"};
 	return kNames[int(field)];
 }
 
@@ -542,6 +551,7 @@ void Route_Start(const RouteScript& script, int drawEvery)
 	gRoute.script = &gLoadedScript;
 	gNextSeq = 1;
 	gRoute.cursor = 1;
+	gHitsThisLevel = 0;
 	for (SeenLine& line : gHistory)
 		line = SeenLine{};
 

@@ -59,7 +59,7 @@ const FieldName kFieldNames[] = {
 	{"health", RouteField::Health}, {"lives", RouteField::Lives}, {"ball", RouteField::Ball},
 	{"form", RouteField::Form},     {"anim", RouteField::Anim},   {"x", RouteField::X},
 	{"y", RouteField::Y},           {"z", RouteField::Z},         {"grounded", RouteField::Grounded},
-	{"dead", RouteField::Dead},     {"score", RouteField::Score},
+	{"dead", RouteField::Dead},     {"score", RouteField::Score}, {"hits", RouteField::Hits},
 };
 
 struct CompareName

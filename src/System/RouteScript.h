@@ -52,6 +52,7 @@ enum class RouteOp : uint8_t
 enum class RouteField : uint8_t
 {
 	Health, Lives, Ball, Form, Anim, X, Y, Z, Grounded, Dead, Score,
+	Hits,   // hits that cost health since the current level started (its "hurt" events)
 };
 
 enum class RouteCompare : uint8_t

@@ -143,6 +143,19 @@ TEST_F(RouteRunner, ExpectPlayerReadsTheGameAndFailsWithItsLine)
 	EXPECT_EQ(gEnds, 1) << "an ended route does nothing more";
 }
 
+TEST_F(RouteRunner, HitsCountTheHurtEventsSinceTheLevelStarted)
+{
+	Start("expect-player hits == 2\nexpect-player hits == 0 1\nexpect-player hits == 1\nend\n");
+	Trace_Printf(kTrace_Events, "EVENT hurt damage=0.2000 health=0.8000");
+	Trace_Printf(kTrace_Events, "EVENT hurt damage=0.2000 health=0.6000");
+	Poll();
+	EXPECT_EQ(gEnds, 0);
+	Trace_Printf(kTrace_Events, "EVENT level-start level=3");   // a new level: none yet, whatever the health
+	Poll();
+	EXPECT_EQ(gEnds, 1);
+	EXPECT_STREQ(Route_LastResult(), "ROUTE FAIL line 3: expect-player: hits is 0, wanted == 1");
+}
+
 TEST_F(RouteRunner, LevelCommandSkipsTheIntroAndWaitsForTheLevelStart)
 {
 	Start("level 2\nend\n");
