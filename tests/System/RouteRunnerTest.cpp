@@ -7,6 +7,7 @@
 #include "Screens/Bonus.h"
 #include "Screens/MainMenu.h"
 #include "Screens/ScreenFramework.h"
+#include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "Player/Player.h"
 #include "Player/PlayerMove.h"
@@ -258,6 +259,26 @@ TEST_F(RouteRunner, TypeTypesEachCharacterAsANewKeyPress)
 	}
 	Poll();
 	EXPECT_TRUE(Route_Succeeded());
+}
+
+TEST_F(RouteRunner, EveryLevelSetUpStartsTheGeneratorAgainOnlyInTheDeterministicMode)
+{
+	SeedRandom(ROUTE_RANDOM_SEED);
+	const uint32_t first = RandomU32();
+	const uint32_t second = RandomU32();
+
+	// However many numbers the levels and screens before it drew, a level starts from the same state.
+	Start("wait 1\nend\n");
+	for (int i = 0; i < 37; i++)
+		RandomU32();
+	Route_OnLevelSetUp();
+	EXPECT_EQ(RandomU32(), first);
+	EXPECT_EQ(RandomU32(), second);
+
+	// A player's game keeps its generator running from level to level.
+	Route_Stop();
+	Route_OnLevelSetUp();
+	EXPECT_NE(RandomU32(), first);
 }
 
 TEST_F(RouteRunner, AFailureInAnIncludedRouteNamesItsFile)
