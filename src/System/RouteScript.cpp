@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -401,6 +403,10 @@ bool ParseInclude(Parser& p)
 	if (std::snprintf(path, sizeof(path), "%s%s", relative ? p.folder : "", name) >= int(sizeof(path)))
 		return p.Fail("include: the path of \"%s\" is too long", name);
 
+	// Only plain files: a pipe or a device named by mistake would block or never end.
+	std::error_code ignored;
+	if (std::filesystem::exists(path, ignored) && !std::filesystem::is_regular_file(path, ignored))
+		return p.Fail("include: \"%s\" is not a plain file", name);
 	std::vector<char> text;
 	char reason[160];
 	if (!ReadRouteFile(path, &text, reason, sizeof(reason)))

@@ -131,6 +131,8 @@ TEST(RouteScript, RefusesBrokenLinesWithTheirLineNumber)
 		{"type ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\n", 1, "longer than"},
 		{"include\n", 1, "usage: include"},
 		{"wait 0\ninclude /nonexistent/level.route\n", 2, "can't open the route file"},
+		{"include /dev/zero\n", 1, "not a plain file"},
+		{"include /\n", 1, "not a plain file"},
 	};
 	for (const BadScript& bad : cases)
 	{
