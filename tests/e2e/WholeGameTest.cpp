@@ -194,7 +194,7 @@ TEST_F(WholeGame, FromNewGameThroughEveryLevelToTheWinScreenAndTheHighScores)
 		GTEST_SKIP() << "the whole game needs a win route for every level; missing: " << MissingRoutes();
 
 	const GameResult result = Play(kNumLevels,
-		"expect-screen win 60\nwait 1\npress skip\n" + EnterNameEnding(), std::chrono::seconds(3600));
+		"expect-screen win 60\nwait 1\npress skip\n" + EnterNameEnding(), std::chrono::seconds(3400));
 	ExpectLevelsPlayedInOneSequence(result, kNumLevels);
 	const size_t won = result.out.find(" win\n", result.out.find("EVENT level-complete level=9\n"));
 	EXPECT_NE(won, std::string::npos) << "no win screen after the last level";
