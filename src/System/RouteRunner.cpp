@@ -61,6 +61,9 @@ struct RouteState
 	bool requestedNewGame = false;  // a new-game command waiting for the shell
 	bool sequenceRunning = false;
 	uint32_t introSeenSeq = 0; // the level intro screen (0: not seen) while a level command waits
+	uint32_t saveQuestionSeq = 0;  // ... the bonus screen's save question
+	uint32_t titleSeq = 0;     // the title screen while a new-game command waits
+	uint32_t mainMenuSeq = 0;  // ... the main menu
 	char result[300] = "";
 };
 
@@ -285,7 +288,6 @@ bool ScreenSeen(const char* name, uint32_t from, uint32_t* seen)
 // sequence has begun (its first level is then waited for by a level command).
 StepResult StepNewGame(const RouteCommand& c, uint8_t keys[])
 {
-	static uint32_t titleSeq, menuSeq;
 	if (gRoute.elapsed == 0)
 	{
 		if (gRoute.sequenceRunning)
@@ -295,7 +297,7 @@ StepResult StepNewGame(const RouteCommand& c, uint8_t keys[])
 		}
 		gRoute.requestedNewGame = true;
 		gRoute.cursor = gNextSeq;
-		titleSeq = menuSeq = 0;
+		gRoute.titleSeq = gRoute.mainMenuSeq = 0;
 	}
 	if (gRoute.sequenceRunning)
 	{
@@ -306,9 +308,9 @@ StepResult StepNewGame(const RouteCommand& c, uint8_t keys[])
 		EndRoute(false, "new-game: no game started from the main menu within %g s", double(Seconds(c.frames)));
 
 	// The menu that came last decides: a main menu after the title is the one to answer.
-	if (ScreenSeen("main-menu", titleSeq ? titleSeq : gRoute.cursor, &menuSeq))
+	if (ScreenSeen("main-menu", gRoute.titleSeq ? gRoute.titleSeq : gRoute.cursor, &gRoute.mainMenuSeq))
 		ChoosePickWithKeys(MAINMENU_PICK_NEWGAME, keys);
-	else if (ScreenSeen("title", gRoute.cursor, &titleSeq) && (gRoute.elapsed & 1))
+	else if (ScreenSeen("title", gRoute.cursor, &gRoute.titleSeq) && (gRoute.elapsed & 1))
 		PressAction(keys, kKey_MenuSkip);
 	return StepResult::Busy;
 }
@@ -329,7 +331,6 @@ StepResult StepType(const RouteCommand& c, uint8_t keys[])
 
 StepResult StepLevel(const RouteCommand& c, uint8_t keys[])
 {
-	static uint32_t saveQuestionSeq;
 	if (gRoute.elapsed == 0)
 	{
 		// Alone, a level starts as the digit key does; inside a running sequence it is the next level to
@@ -337,7 +338,7 @@ StepResult StepLevel(const RouteCommand& c, uint8_t keys[])
 		if (!gRoute.sequenceRunning)
 			gRoute.requestedLevel = c.level;
 		gRoute.introSeenSeq = 0;
-		saveQuestionSeq = 0;
+		gRoute.saveQuestionSeq = 0;
 		gRoute.cursor = gNextSeq;
 	}
 
@@ -357,7 +358,7 @@ StepResult StepLevel(const RouteCommand& c, uint8_t keys[])
 		if (gRoute.elapsed & 1)
 			PressAction(keys, kKey_MenuSkip);
 	}
-	else if (ScreenSeen("save-question", gRoute.cursor, &saveQuestionSeq))
+	else if (ScreenSeen("save-question", gRoute.cursor, &gRoute.saveQuestionSeq))
 		ChoosePickWithKeys(SAVE_QUESTION_PICK_DONT_SAVE, keys);
 	return StepResult::Busy;
 }
