@@ -107,9 +107,10 @@ bool AskToSave()
 {
 	Screen_AddModel(1, 13, {-50, -170, 0}, 0.7f, 0);
 	Screen_AddModel(1, 14, {50, -170, 0}, 0.7f, 0);
-	Screen_NewPickQuad({-50, -140, 0}, 80, 80, 0);
-	Screen_NewPickQuad({50, -140, 0}, 80, 80, 1);
+	Screen_NewPickQuad({-50, -140, 0}, 80, 80, SAVE_QUESTION_PICK_SAVE);
+	Screen_NewPickQuad({50, -140, 0}, 80, 80, SAVE_QUESTION_PICK_DONT_SAVE);
 	Screen_ShowCursor();
+	Screen_TraceReady("save-question");
 
 	float time = 0;
 	bool labels = false;
@@ -129,8 +130,8 @@ bool AskToSave()
 			labels = true;
 		}
 		Screen_EndFrame();
-		if (Screen_ChosePick() && (gHoveredPick == 0 || gHoveredPick == 1))
-			return gHoveredPick == 0;
+		if (Screen_ChosePick() && (gHoveredPick == SAVE_QUESTION_PICK_SAVE || gHoveredPick == SAVE_QUESTION_PICK_DONT_SAVE))
+			return gHoveredPick == SAVE_QUESTION_PICK_SAVE;
 	}
 }
 

@@ -25,4 +25,7 @@ int32_t BonusPointsForCounters(int counterA, int counterB, int counterC);
 int32_t MoveBonusStep(int32_t* bonus, int32_t* score);
 
 bool AskToSave();
+// The save question's pick IDs ("Save", "Don't save yet").
+constexpr int32_t SAVE_QUESTION_PICK_SAVE = 0;
+constexpr int32_t SAVE_QUESTION_PICK_DONT_SAVE = 1;
 void RunBonusScreen();

@@ -197,6 +197,7 @@ void EnterHighScoreName(int32_t score, NameEntry* entry)
 
 	gHighScoreNameEntryActive = true;
 	ClearAllInputs();
+	Screen_TraceReady("name-entry");
 	NameEntryRepeat repeat = {0, 0};
 	float time = 0;
 	while (!entry->done)

@@ -488,6 +488,7 @@ void PlayLevelSequence()
 		SelectLevelFromTable(gLevelIndex);
 
 		RunLevelIntro();
+		Route_OnLevelSetUp();
 		SetUpLevel();
 		gWarpToLevel = false;
 		RunLevel();

@@ -7,6 +7,10 @@
 #include "QD3D/LevelCamera.h"
 #include "QD3D/Renderer.h"
 #include "QD3D/View.h"
+#include "Screens/Bonus.h"
+#include "Screens/MainMenu.h"
+#include "Screens/ScreenFramework.h"
+#include "Screens/TitleScreens.h"
 #include "Skeleton/SkeletonAnim.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
@@ -54,9 +58,13 @@ struct RouteState
 	uint32_t cursor = 0;       // first trace line an expect may match
 	uint8_t steer = 0;         // the autopilot's keys last poll
 	int requestedLevel = -1;   // a level command waiting for the shell
+	bool requestedNewGame = false;  // a new-game command waiting for the shell
 	bool sequenceRunning = false;
 	uint32_t introSeenSeq = 0; // the level intro screen (0: not seen) while a level command waits
-	char result[200] = "";
+	uint32_t saveQuestionSeq = 0;  // ... the bonus screen's save question
+	uint32_t titleSeq = 0;     // the title screen while a new-game command waits
+	uint32_t mainMenuSeq = 0;  // ... the main menu
+	char result[300] = "";
 };
 
 // The frame that expect-pixel reads (one window of the deterministic mode, rows bottom-up).
@@ -86,6 +94,7 @@ void (*gShowFrame)() = nullptr;   // what presented frames before the route took
 SeenLine gHistory[ROUTE_HISTORY_SIZE];
 uint32_t gNextSeq = 1;
 RouteEndHandler gEndHandler = nullptr;
+int gHitsThisLevel = 0;
 
 const SeenLine* FindLine(TraceChannel channel, uint32_t seq)
 {
@@ -147,18 +156,24 @@ void ObserveTrace(TraceChannel channel, const char* text)
 {
 	if (channel != kTrace_Events && channel != kTrace_Screens)
 		return;
+	// Hits are counted per level: unlike the health gauge, the count doesn't depend on what the level
+	// before left, so a check of it holds both alone and in a whole game.
+	if (std::strncmp(text, "EVENT level-start ", 18) == 0)
+		gHitsThisLevel = 0;
+	else if (std::strncmp(text, "EVENT hurt ", 11) == 0)
+		gHitsThisLevel++;
 	SeenLine& line = gHistory[gNextSeq % ROUTE_HISTORY_SIZE];
 	line.seq = gNextSeq++;
 	line.channel = channel;
 	std::snprintf(line.text, sizeof(line.text), "%s", text);
 }
 
-int CurrentLine()
+const RouteCommand* CurrentCommand()
 {
 	if (!gRoute.script || gRoute.script->numCommands == 0)
-		return 0;
+		return nullptr;
 	const int index = gRoute.index < gRoute.script->numCommands ? gRoute.index : gRoute.script->numCommands - 1;
-	return gRoute.script->commands[index].line;
+	return &gRoute.script->commands[index];
 }
 
 // Records and prints the route's result once.
@@ -171,7 +186,13 @@ void ReportEnd(bool ok, const char* reason)
 	if (ok)
 		std::snprintf(gRoute.result, sizeof(gRoute.result), "ROUTE ok");
 	else
-		std::snprintf(gRoute.result, sizeof(gRoute.result), "ROUTE FAIL line %d: %s", CurrentLine(), reason);
+	{
+		// A command of an included file names it: "line 12 of level3-win.route".
+		const RouteCommand* command = CurrentCommand();
+		const char* file = command ? Route_CommandFile(*gRoute.script, *command) : "";
+		std::snprintf(gRoute.result, sizeof(gRoute.result), "ROUTE FAIL line %d%s%s: %s", command ? command->line : 0,
+			file[0] ? " of " : "", file, reason);
+	}
 	std::printf("%s\n", gRoute.result);
 	std::fflush(stdout);
 }
@@ -223,13 +244,15 @@ float ReadField(RouteField field)
 		case RouteField::Grounded: return gPlayerNode && (gPlayerNode->StatusBits & STATUS_BIT_GROUNDED) ? 1.0f : 0.0f;
 		case RouteField::Dead: return gPlayerIsDead ? 1.0f : 0.0f;
 		case RouteField::Score: return float(gPlayerInfo.score);
+		case RouteField::Hits: return float(gHitsThisLevel);
 	}
 	return 0;
 }
 
 const char* FieldName(RouteField field)
 {
-	static const char* const kNames[] = {"health", "lives", "ball", "form", "anim", "x", "y", "z", "grounded", "dead", "score"};
+	static const char* const kNames[] = {"health", "lives", "ball", "form", "anim", "x", "y", "z", "grounded", "dead", "score",
+		"hits"};
 	return kNames[int(field)];
 }
 
@@ -242,17 +265,80 @@ const char* CompareName(RouteCompare compare)
 //---------------------------------------------------------------------------------------------
 // One command for one poll
 //---------------------------------------------------------------------------------------------
-StepResult StepLevel(const RouteCommand& c, uint8_t keys[])
+// Chooses a pick target of the live screen with the keyboard, as a player without a mouse does: menu-down
+// until the target has the focus, then confirm; one key per alternate poll, so that each is a new press.
+void ChoosePickWithKeys(int32_t pickID, uint8_t keys[])
+{
+	if (!(gRoute.elapsed & 1))
+		return;
+	const bool focused = gMenuFocus >= 0 && gMenuFocus < Screen_NumPickTargets()
+		&& Screen_GetPickTarget(gMenuFocus).pickID == pickID;
+	PressAction(keys, focused ? kKey_MenuConfirm : kKey_MenuDown);
+}
+
+// Whether a screen of that name came up since `from` (remembered in *seen, 0 while it has not).
+bool ScreenSeen(const char* name, uint32_t from, uint32_t* seen)
+{
+	if (!*seen)
+		*seen = FindMatch(from, kTrace_Screens, name, nullptr, 0);
+	return *seen != 0;
+}
+
+// new-game: the title screen, then the main menu's New Game, chosen with the keys; done when the level
+// sequence has begun (its first level is then waited for by a level command).
+StepResult StepNewGame(const RouteCommand& c, uint8_t keys[])
 {
 	if (gRoute.elapsed == 0)
 	{
 		if (gRoute.sequenceRunning)
 		{
-			EndRoute(false, "level: a level sequence is still running (levels follow each other after a completion)");
+			EndRoute(false, "new-game: a level sequence is already running");
 			return StepResult::Busy;
 		}
-		gRoute.requestedLevel = c.level;
+		gRoute.requestedNewGame = true;
+		gRoute.cursor = gNextSeq;
+		gRoute.titleSeq = gRoute.mainMenuSeq = 0;
+	}
+	if (gRoute.sequenceRunning)
+	{
+		gRoute.cursor = gNextSeq;
+		return StepResult::Done;
+	}
+	if (gRoute.elapsed >= c.frames)
+		EndRoute(false, "new-game: no game started from the main menu within %g s", double(Seconds(c.frames)));
+
+	// The menu that came last decides: a main menu after the title is the one to answer.
+	if (ScreenSeen("main-menu", gRoute.titleSeq ? gRoute.titleSeq : gRoute.cursor, &gRoute.mainMenuSeq))
+		ChoosePickWithKeys(MAINMENU_PICK_NEWGAME, keys);
+	else if (ScreenSeen("title", gRoute.cursor, &gRoute.titleSeq) && (gRoute.elapsed & 1))
+		PressAction(keys, kKey_MenuSkip);
+	return StepResult::Busy;
+}
+
+// type: each character is a new key press that types it, then a poll with every key up.
+StepResult StepType(const RouteCommand& c, uint8_t keys[])
+{
+	const int index = gRoute.elapsed / 2;
+	if (c.name[index] == '\0')
+		return StepResult::Done;
+	if (!(gRoute.elapsed & 1))
+	{
+		keys[Route_ScancodeForCharacter(c.name[index])] = 1;
+		gTextInputChar = c.name[index];
+	}
+	return StepResult::Busy;
+}
+
+StepResult StepLevel(const RouteCommand& c, uint8_t keys[])
+{
+	if (gRoute.elapsed == 0)
+	{
+		// Alone, a level starts as the digit key does; inside a running sequence it is the next level to
+		// reach: the runner skips the bonus screen's offer to save ("Don't save yet") and the intro.
+		if (!gRoute.sequenceRunning)
+			gRoute.requestedLevel = c.level;
 		gRoute.introSeenSeq = 0;
+		gRoute.saveQuestionSeq = 0;
 		gRoute.cursor = gNextSeq;
 	}
 
@@ -267,10 +353,13 @@ StepResult StepLevel(const RouteCommand& c, uint8_t keys[])
 		EndRoute(false, "level: level %d did not start within %g s", c.level, double(Seconds(c.frames)));
 
 	// Skip the intro the way a player does: press the skip key (on alternate polls, so each is a new press).
-	if (!gRoute.introSeenSeq)
-		gRoute.introSeenSeq = FindMatch(gRoute.cursor, kTrace_Screens, "level-intro", nullptr, 0);
-	if (gRoute.introSeenSeq && (gRoute.elapsed & 1))
-		PressAction(keys, kKey_MenuSkip);
+	if (ScreenSeen("level-intro", gRoute.cursor, &gRoute.introSeenSeq))
+	{
+		if (gRoute.elapsed & 1)
+			PressAction(keys, kKey_MenuSkip);
+	}
+	else if (ScreenSeen("save-question", gRoute.cursor, &gRoute.saveQuestionSeq))
+		ChoosePickWithKeys(SAVE_QUESTION_PICK_DONT_SAVE, keys);
 	return StepResult::Busy;
 }
 
@@ -366,6 +455,12 @@ StepResult StepCommand(const RouteCommand& c, uint8_t keys[])
 		case RouteOp::Level:
 			return StepLevel(c, keys);
 
+		case RouteOp::NewGame:
+			return StepNewGame(c, keys);
+
+		case RouteOp::Type:
+			return StepType(c, keys);
+
 		case RouteOp::Wait:
 			return t >= c.frames ? StepResult::Done : StepResult::Busy;
 
@@ -457,6 +552,7 @@ void Route_Start(const RouteScript& script, int drawEvery)
 	gRoute.script = &gLoadedScript;
 	gNextSeq = 1;
 	gRoute.cursor = 1;
+	gHitsThisLevel = 0;
 	for (SeenLine& line : gHistory)
 		line = SeenLine{};
 
@@ -550,6 +646,22 @@ void Route_RunShell()
 {
 	for (;;)
 	{
+		if (gRoute.requestedNewGame)
+		{
+			// As the game's own shell does after the logo: the title, then the main menu until it returns
+			// with a game to play (an idle main menu goes back to the title).
+			gRoute.requestedNewGame = false;
+			for (;;)
+			{
+				RunTitleScreen();
+				if (!RunMainMenu())
+					break;
+			}
+			gRoute.sequenceRunning = true;
+			PlayLevelSequence();
+			gRoute.sequenceRunning = false;
+			continue;
+		}
 		if (gRoute.requestedLevel >= 0)
 		{
 			// As the digit-key warp does: fresh player info, then the sequence from that level.
@@ -566,6 +678,12 @@ void Route_RunShell()
 		PollInput();
 		PumpEvents();
 	}
+}
+
+void Route_OnLevelSetUp()
+{
+	if (gRoute.active)
+		SeedRandom(ROUTE_RANDOM_SEED);
 }
 
 int Route_ExitCode()

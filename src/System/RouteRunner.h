@@ -46,6 +46,10 @@ void Route_ApplyFixedPrefs();
 // script asks for and otherwise runs empty frames. Never returns.
 [[noreturn]] void Route_RunShell();
 
+// Called as each level is set up: in the deterministic mode the random generator starts again from the fixed
+// seed, so that a level plays the same whether a route starts it alone or reaches it from the level before.
+void Route_OnLevelSetUp();
+
 // One poll: advances the script by a frame and fills the keyboard for it.
 void Route_FeedKeys(uint8_t keys[]);
 

@@ -3,12 +3,17 @@
 
 #include "Input/Input.h"
 
+#include <SDL.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -40,6 +45,10 @@ const ActionName kActionNames[] = {
 	{"confirm", kKey_MenuConfirm},
 	{"skip", kKey_MenuSkip},
 	{"back", kKey_MenuBack},
+	{"menu-up", kKey_MenuUp},
+	{"menu-down", kKey_MenuDown},
+	{"menu-left", kKey_MenuLeft},
+	{"menu-right", kKey_MenuRight},
 };
 
 struct FieldName
@@ -52,7 +61,7 @@ const FieldName kFieldNames[] = {
 	{"health", RouteField::Health}, {"lives", RouteField::Lives}, {"ball", RouteField::Ball},
 	{"form", RouteField::Form},     {"anim", RouteField::Anim},   {"x", RouteField::X},
 	{"y", RouteField::Y},           {"z", RouteField::Z},         {"grounded", RouteField::Grounded},
-	{"dead", RouteField::Dead},     {"score", RouteField::Score},
+	{"dead", RouteField::Dead},     {"score", RouteField::Score}, {"hits", RouteField::Hits},
 };
 
 struct CompareName
@@ -70,6 +79,10 @@ struct Parser
 {
 	RouteScript* script;
 	RouteParseError* error;
+	const char* folder;        // where relative includes are looked up (null: the working folder)
+	int depth;                 // 0 for the script itself
+	int file;                  // index in script->files
+	bool ended;                // an included script's "end" was met: the rest of it is skipped
 	int line;
 	char* tokens[kMaxTokens];
 	int numTokens;
@@ -139,6 +152,25 @@ bool ParseCommand(Parser& p, RouteCommand* c)
 			return p.Fail("level: \"%s\" is not a level number 0 to 9", t[1]);
 		c->level = int(level);
 		c->frames = Route_SecondsToFrames(ROUTE_DEFAULT_LEVEL_TIMEOUT);
+		return true;
+	}
+	if (std::strcmp(verb, "new-game") == 0)
+	{
+		c->op = RouteOp::NewGame;
+		c->frames = Route_SecondsToFrames(ROUTE_DEFAULT_LEVEL_TIMEOUT);
+		return WantTokens(p, 1, 2, "new-game [timeout]") && (n < 2 || ParseSeconds(p, t[1], "new-game", &c->frames));
+	}
+	if (std::strcmp(verb, "type") == 0)
+	{
+		c->op = RouteOp::Type;
+		if (!WantTokens(p, 2, 2, "type <text>"))
+			return false;
+		if (std::strlen(t[1]) >= ROUTE_MAX_NAME)
+			return p.Fail("type: \"%s\" is longer than %d characters", t[1], ROUTE_MAX_NAME - 1);
+		for (const char* ch = t[1]; *ch; ch++)
+			if (*ch < 0x21 || *ch > 0x7E)
+				return p.Fail("type: only printable characters can be typed");
+		std::strcpy(c->name, t[1]);
 		return true;
 	}
 	if (std::strcmp(verb, "wait") == 0)
@@ -314,20 +346,99 @@ bool Route_Compare(float actual, RouteCompare compare, float wanted)
 }
 
 //---------------------------------------------------------------------------------------------
-// Route_ParseText
+// Parsing, with includes
 //---------------------------------------------------------------------------------------------
-bool Route_ParseText(const char* text, RouteScript* script, RouteParseError* error)
+namespace {
+
+// Reads a whole route file as text; a fixed maximum keeps a wrong file from being read whole.
+bool ReadRouteFile(const char* path, std::vector<char>* text, char* reason, size_t reasonSize)
 {
-	script->numCommands = 0;
-	error->line = 0;
-	error->reason[0] = '\0';
+	FILE* file = std::fopen(path, "rb");
+	if (!file)
+	{
+		std::snprintf(reason, reasonSize, "can't open the route file \"%s\"", path);
+		return false;
+	}
+	constexpr size_t kMaxFileSize = size_t(ROUTE_MAX_COMMANDS) * ROUTE_MAX_LINE;
+	text->resize(kMaxFileSize + 1);
+	const size_t size = std::fread(text->data(), 1, kMaxFileSize + 1, file);
+	std::fclose(file);
+	if (size > kMaxFileSize)
+	{
+		std::snprintf(reason, reasonSize, "the route file is larger than %zu bytes", kMaxFileSize);
+		return false;
+	}
+	if (std::memchr(text->data(), '\0', size))
+	{
+		std::snprintf(reason, reasonSize, "the route file is not text");
+		return false;
+	}
+	(*text)[size] = '\0';
+	return true;
+}
 
-	Parser p = {};
-	p.script = script;
-	p.error = error;
+// The folder part of a path ("" when it has none).
+void FolderOf(const char* path, char* folder, size_t size)
+{
+	const char* slash = std::strrchr(path, '/');
+	const size_t length = slash ? size_t(slash - path) + 1 : 0;
+	std::snprintf(folder, size, "%.*s", int(length), path);
+}
 
+bool ParseLines(Parser& p, const char* text);
+
+// "include FILE": parses the file into the script in place of the line.
+bool ParseInclude(Parser& p)
+{
+	if (p.numTokens != 2)
+		return p.Fail("usage: include <file>");
+	if (p.depth + 1 > ROUTE_MAX_INCLUDE_DEPTH)
+		return p.Fail("include: more than %d includes deep (does a file include itself?)", ROUTE_MAX_INCLUDE_DEPTH);
+	if (p.script->numFiles == ROUTE_MAX_FILES)
+		return p.Fail("include: more than %d files", ROUTE_MAX_FILES - 1);
+
+	const char* name = p.tokens[1];
+	char path[ROUTE_MAX_PATH];
+	const bool relative = name[0] != '/' && p.folder && p.folder[0];
+	if (std::snprintf(path, sizeof(path), "%s%s", relative ? p.folder : "", name) >= int(sizeof(path)))
+		return p.Fail("include: the path of \"%s\" is too long", name);
+
+	// Only plain files: a pipe or a device named by mistake would block or never end.
+	std::error_code ignored;
+	if (std::filesystem::exists(path, ignored) && !std::filesystem::is_regular_file(path, ignored))
+		return p.Fail("include: \"%s\" is not a plain file", name);
+	std::vector<char> text;
+	char reason[160];
+	if (!ReadRouteFile(path, &text, reason, sizeof(reason)))
+		return p.Fail("include: %s", reason);
+
+	const int file = p.script->numFiles++;
+	const char* base = std::strrchr(name, '/');
+	std::snprintf(p.script->files[file], ROUTE_MAX_FILE_NAME, "%s", base ? base + 1 : name);
+	char folder[ROUTE_MAX_PATH];
+	FolderOf(path, folder, sizeof(folder));
+
+	RouteParseError inner = {};
+	Parser sub = {};
+	sub.script = p.script;
+	sub.error = &inner;
+	sub.folder = folder;
+	sub.depth = p.depth + 1;
+	sub.file = file;
+	if (!ParseLines(sub, text.data()))
+	{
+		if (inner.line > 0)
+			return p.Fail("%s line %d: %s", p.script->files[file], inner.line, inner.reason);
+		return p.Fail("%s: %s", p.script->files[file], inner.reason);
+	}
+	return true;
+}
+
+bool ParseLines(Parser& p, const char* text)
+{
+	RouteScript* script = p.script;
 	const char* cursor = text;
-	while (*cursor)
+	while (*cursor && !p.ended)
 	{
 		p.line++;
 		const size_t length = std::strcspn(cursor, "\n");
@@ -344,6 +455,7 @@ bool Route_ParseText(const char* text, RouteScript* script, RouteParseError* err
 		if (char* comment = std::strchr(buffer, '#'))
 			*comment = '\0';
 
+		// The whole line is split before any include runs, so that the include's own splitting can't disturb it.
 		p.numTokens = 0;
 		for (char* token = std::strtok(buffer, " \t\r"); token; token = std::strtok(nullptr, " \t\r"))
 		{
@@ -354,43 +466,82 @@ bool Route_ParseText(const char* text, RouteScript* script, RouteParseError* err
 		if (p.numTokens == 0)
 			continue;
 
+		if (std::strcmp(p.tokens[0], "include") == 0)
+		{
+			if (!ParseInclude(p))
+				return false;
+			continue;
+		}
+
 		if (script->numCommands == ROUTE_MAX_COMMANDS)
 			return p.Fail("more than %d commands", ROUTE_MAX_COMMANDS);
 		RouteCommand* command = &script->commands[script->numCommands];
 		*command = RouteCommand{};
 		command->line = p.line;
+		command->file = p.file;
 		if (!ParseCommand(p, command))
 			return false;
+		// An included script's end ends that script only: the including one goes on.
+		if (command->op == RouteOp::End && p.depth > 0)
+		{
+			p.ended = true;
+			break;
+		}
 		script->numCommands++;
 	}
 	return true;
+}
+
+}  // namespace
+
+//---------------------------------------------------------------------------------------------
+// Route_ParseText
+//---------------------------------------------------------------------------------------------
+bool Route_ParseText(const char* text, RouteScript* script, RouteParseError* error, const char* folder)
+{
+	script->numCommands = 0;
+	script->numFiles = 1;
+	script->files[0][0] = '\0';
+	error->line = 0;
+	error->reason[0] = '\0';
+
+	char withSlash[ROUTE_MAX_PATH] = "";
+	if (folder && folder[0])
+		std::snprintf(withSlash, sizeof(withSlash), "%s%s", folder, folder[std::strlen(folder) - 1] == '/' ? "" : "/");
+
+	Parser p = {};
+	p.script = script;
+	p.error = error;
+	p.folder = withSlash;
+	return ParseLines(p, text);
 }
 
 bool Route_ParseFile(const char* path, RouteScript* script, RouteParseError* error)
 {
 	script->numCommands = 0;
 	error->line = 0;
-	FILE* file = std::fopen(path, "rb");
-	if (!file)
-	{
-		std::snprintf(error->reason, sizeof(error->reason), "can't open the route file \"%s\"", path);
+	std::vector<char> text;
+	if (!ReadRouteFile(path, &text, error->reason, sizeof(error->reason)))
 		return false;
-	}
-	// Scripts are small: a fixed maximum keeps a wrong file from being read whole.
-	constexpr size_t kMaxFileSize = size_t(ROUTE_MAX_COMMANDS) * ROUTE_MAX_LINE;
-	static char text[kMaxFileSize + 1];
-	const size_t size = std::fread(text, 1, kMaxFileSize + 1, file);
-	std::fclose(file);
-	if (size > kMaxFileSize)
-	{
-		std::snprintf(error->reason, sizeof(error->reason), "the route file is larger than %zu bytes", kMaxFileSize);
-		return false;
-	}
-	if (std::memchr(text, '\0', size))
-	{
-		std::snprintf(error->reason, sizeof(error->reason), "the route file is not text");
-		return false;
-	}
-	text[size] = '\0';
-	return Route_ParseText(text, script, error);
+	char folder[ROUTE_MAX_PATH];
+	FolderOf(path, folder, sizeof(folder));
+	return Route_ParseText(text.data(), script, error, folder);
+}
+
+const char* Route_CommandFile(const RouteScript& script, const RouteCommand& command)
+{
+	return command.file > 0 && command.file < script.numFiles ? script.files[command.file] : "";
+}
+
+int Route_ScancodeForCharacter(char c)
+{
+	if (c >= 'a' && c <= 'z')
+		return SDL_SCANCODE_A + (c - 'a');
+	if (c >= 'A' && c <= 'Z')
+		return SDL_SCANCODE_A + (c - 'A');
+	if (c >= '1' && c <= '9')
+		return SDL_SCANCODE_1 + (c - '1');
+	if (c == '0')
+		return SDL_SCANCODE_0;
+	return SDL_SCANCODE_F13;
 }

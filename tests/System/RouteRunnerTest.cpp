@@ -4,6 +4,10 @@
 
 #include "Input/Input.h"
 #include "QD3D/View.h"
+#include "Screens/Bonus.h"
+#include "Screens/MainMenu.h"
+#include "Screens/ScreenFramework.h"
+#include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "Player/Player.h"
 #include "Player/PlayerMove.h"
@@ -15,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -138,6 +144,19 @@ TEST_F(RouteRunner, ExpectPlayerReadsTheGameAndFailsWithItsLine)
 	EXPECT_EQ(gEnds, 1) << "an ended route does nothing more";
 }
 
+TEST_F(RouteRunner, HitsCountTheHurtEventsSinceTheLevelStarted)
+{
+	Start("expect-player hits == 2\nexpect-player hits == 0 1\nexpect-player hits == 1\nend\n");
+	Trace_Printf(kTrace_Events, "EVENT hurt damage=0.2000 health=0.8000");
+	Trace_Printf(kTrace_Events, "EVENT hurt damage=0.2000 health=0.6000");
+	Poll();
+	EXPECT_EQ(gEnds, 0);
+	Trace_Printf(kTrace_Events, "EVENT level-start level=3");   // a new level: none yet, whatever the health
+	Poll();
+	EXPECT_EQ(gEnds, 1);
+	EXPECT_STREQ(Route_LastResult(), "ROUTE FAIL line 3: expect-player: hits is 0, wanted == 1");
+}
+
 TEST_F(RouteRunner, LevelCommandSkipsTheIntroAndWaitsForTheLevelStart)
 {
 	Start("level 2\nend\n");
@@ -158,6 +177,124 @@ TEST_F(RouteRunner, LevelCommandSkipsTheIntroAndWaitsForTheLevelStart)
 	Poll();
 	EXPECT_EQ(gEnds, 1);
 	EXPECT_TRUE(Route_Succeeded());
+}
+
+// One frame of a menu screen as the screens run it: input, then the hovered pick; true when a pick was chosen.
+bool MenuFrame()
+{
+	PollInput();
+	GetHoveredPick();
+	return Screen_ChosePick();
+}
+
+// Runs menu frames until a pick is chosen (or the frames run out); the chosen pick ID or NO_PICK.
+int32_t ChooseWithin(int frames)
+{
+	for (int i = 0; i < frames; i++)
+		if (MenuFrame())
+			return gHoveredPick;
+	return NO_PICK;
+}
+
+TEST_F(RouteRunner, NewGameSkipsTheTitleAndChoosesNewGameInTheMainMenuWithTheKeys)
+{
+	Start("new-game 3\nend\n");
+	EXPECT_EQ(Poll(), Keys({})) << "nothing is pressed before a screen is up";
+	Trace_Printf(kTrace_Screens, "SCREEN 1 title");
+	int skips = 0;
+	for (int i = 0; i < 4; i++)
+		skips += Poll() == Keys({SDL_SCANCODE_SPACE});
+	EXPECT_EQ(skips, 2);
+
+	// The main menu's six icons, in their keyboard order; the focus starts on none.
+	Screen_DeletePickTargets();
+	for (int pick = 0; pick < NUM_MAINMENU_PICKS; pick++)
+		Screen_NewPickQuad({float(pick) * 50, 0, 0}, 40, 40, pick);
+	gMenuFocus = -1;
+	Trace_Printf(kTrace_Screens, "SCREEN 2 main-menu");
+	EXPECT_EQ(ChooseWithin(30), MAINMENU_PICK_NEWGAME);
+
+	// Here the game would begin its level sequence; without one the command gives up at its timeout.
+	for (int i = 0; i < 200 && !gEnds; i++)
+		Poll();
+	EXPECT_STREQ(Route_LastResult(), "ROUTE FAIL line 1: new-game: no game started from the main menu within 3 s");
+	Screen_DeletePickTargets();
+}
+
+TEST_F(RouteRunner, ALevelWaitedForAnswersTheSaveQuestionWithDontSaveYetThenSkipsTheIntro)
+{
+	Start("level 4\nend\n");
+	Poll();
+	Screen_DeletePickTargets();
+	Screen_NewPickQuad({-50, -140, 0}, 80, 80, SAVE_QUESTION_PICK_SAVE);
+	Screen_NewPickQuad({50, -140, 0}, 80, 80, SAVE_QUESTION_PICK_DONT_SAVE);
+	gMenuFocus = -1;
+	Trace_Printf(kTrace_Screens, "SCREEN 5 save-question");
+	EXPECT_EQ(ChooseWithin(30), SAVE_QUESTION_PICK_DONT_SAVE);
+	Screen_DeletePickTargets();
+
+	Trace_Printf(kTrace_Screens, "SCREEN 6 level-intro");
+	int skips = 0;
+	for (int i = 0; i < 4; i++)
+		skips += Poll() == Keys({SDL_SCANCODE_SPACE});
+	EXPECT_EQ(skips, 2);
+	Trace_Printf(kTrace_Events, "EVENT level-start level=4");
+	Poll();
+	EXPECT_TRUE(Route_Succeeded());
+}
+
+TEST_F(RouteRunner, TypeTypesEachCharacterAsANewKeyPress)
+{
+	Start("type Zo9-\nend\n");
+	const int scancodes[] = {SDL_SCANCODE_Z, SDL_SCANCODE_O, SDL_SCANCODE_9, SDL_SCANCODE_F13};
+	const char typed[] = "Zo9-";
+	for (int i = 0; i < 4; i++)
+	{
+		gTextInputChar = 0;
+		EXPECT_EQ(Poll(), Keys({scancodes[i]})) << i;
+		EXPECT_EQ(gTextInputChar, typed[i]) << i;
+		gTextInputChar = 0;   // the event pump forgets it at the end of the frame
+		EXPECT_EQ(Poll(), Keys({})) << i;
+		EXPECT_EQ(gTextInputChar, 0) << i;
+	}
+	Poll();
+	EXPECT_TRUE(Route_Succeeded());
+}
+
+TEST_F(RouteRunner, EveryLevelSetUpStartsTheGeneratorAgainOnlyInTheDeterministicMode)
+{
+	SeedRandom(ROUTE_RANDOM_SEED);
+	const uint32_t first = RandomU32();
+	const uint32_t second = RandomU32();
+
+	// However many numbers the levels and screens before it drew, a level starts from the same state.
+	Start("wait 1\nend\n");
+	for (int i = 0; i < 37; i++)
+		RandomU32();
+	Route_OnLevelSetUp();
+	EXPECT_EQ(RandomU32(), first);
+	EXPECT_EQ(RandomU32(), second);
+
+	// A player's game keeps its generator running from level to level.
+	Route_Stop();
+	Route_OnLevelSetUp();
+	EXPECT_NE(RandomU32(), first);
+}
+
+TEST_F(RouteRunner, AFailureInAnIncludedRouteNamesItsFile)
+{
+	const std::filesystem::path folder = std::filesystem::temp_directory_path() / "verdil-runner-include";
+	std::filesystem::create_directories(folder);
+	std::ofstream(folder / "part.route") << "wait 0\nexpect-screen bonus 0.1\n";
+	RouteParseError error = {};
+	ASSERT_TRUE(Route_ParseText("wait 0\ninclude part.route\nend\n", &gScript, &error, folder.c_str())) << error.reason;
+	std::filesystem::remove_all(folder);
+	gEnds = 0;
+	Route_SetEndHandler(CountEnd);
+	Route_Start(gScript, 1);
+	for (int i = 0; i < 20 && !gEnds; i++)
+		Poll();
+	EXPECT_STREQ(Route_LastResult(), "ROUTE FAIL line 2 of part.route: expect-screen: no screen \"bonus\" within 0.1 s");
 }
 
 // A synthetic frame for expect-pixel: red at window pixel (10, 20), grey elsewhere; counts its reads.

@@ -33,10 +33,12 @@ TEST(RouteScript, ParsesEveryCommandWithDefaultsAndComments)
 		"expect-player health <= 0.5\r\n"
 		"expect-pixel 639 479 247 0 24\n"
 		"expect-pixel 0 53 1 2 3 0\n"
+		"new-game\n"
+		"type Ro-1\n"
 		"end\n";
 	RouteParseError error = {};
 	ASSERT_TRUE(Route_ParseText(text, &gScript, &error)) << error.line << ": " << error.reason;
-	ASSERT_EQ(gScript.numCommands, 15);
+	ASSERT_EQ(gScript.numCommands, 17);
 	const RouteCommand* c = gScript.commands;
 
 	EXPECT_EQ(c[0].op, RouteOp::Level);
@@ -75,8 +77,13 @@ TEST(RouteScript, ParsesEveryCommandWithDefaultsAndComments)
 	EXPECT_EQ(c[12].rgb[2], 24);
 	EXPECT_EQ(c[12].tolerance, ROUTE_DEFAULT_PIXEL_TOLERANCE);
 	EXPECT_EQ(c[13].tolerance, 0);
-	EXPECT_EQ(c[14].op, RouteOp::End);
-	EXPECT_EQ(c[14].line, 17);
+	EXPECT_EQ(c[14].op, RouteOp::NewGame);
+	EXPECT_EQ(c[14].frames, Route_SecondsToFrames(ROUTE_DEFAULT_LEVEL_TIMEOUT));
+	EXPECT_EQ(c[15].op, RouteOp::Type);
+	EXPECT_STREQ(c[15].name, "Ro-1");
+	EXPECT_EQ(c[16].op, RouteOp::End);
+	EXPECT_EQ(c[16].line, 19);
+	EXPECT_EQ(c[16].file, 0);
 }
 
 struct BadScript
@@ -119,6 +126,13 @@ TEST(RouteScript, RefusesBrokenLinesWithTheirLineNumber)
 		{"expect-pixel 0 0 256 0 0\n", 1, "from 0 to 255"},
 		{"expect-pixel 0 0 0 -1 0\n", 1, "whole number"},
 		{"expect-pixel 0 0 0 0 0.5\n", 1, "whole number"},
+		{"new-game now\n", 1, "not a number of seconds"},
+		{"type\n", 1, "usage: type"},
+		{"type ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\n", 1, "longer than"},
+		{"include\n", 1, "usage: include"},
+		{"wait 0\ninclude /nonexistent/level.route\n", 2, "can't open the route file"},
+		{"include /dev/zero\n", 1, "not a plain file"},
+		{"include /\n", 1, "not a plain file"},
 	};
 	for (const BadScript& bad : cases)
 	{
@@ -163,6 +177,59 @@ TEST(RouteScript, FilesThatAreMissingOrNotText)
 	std::filesystem::remove(binary);
 }
 
+// A folder of small route files for the include tests, removed afterwards.
+class RouteIncludes : public testing::Test
+{
+protected:
+	std::filesystem::path mFolder = std::filesystem::temp_directory_path() / "verdil-route-includes";
+
+	void SetUp() override { std::filesystem::create_directories(mFolder / "levels"); }
+	void TearDown() override { std::filesystem::remove_all(mFolder); }
+
+	void Write(const char* name, const char* text) { std::ofstream(mFolder / name, std::ios::binary) << text; }
+	bool Parse(const char* name, RouteParseError* error)
+	{
+		return Route_ParseFile((mFolder / name).c_str(), &gScript, error);
+	}
+};
+
+TEST_F(RouteIncludes, IncludedCommandsTakeTheirPlaceUpToTheirOwnEndAndKeepTheirFileAndLine)
+{
+	// A level route as it is played alone: it ends with "end", and a line after it is never reached.
+	Write("levels/one.route", "level 1\nwait 1\nend\nwait 99\n");
+	Write("levels/two.route", "# comment\nlevel 2\n");
+	// Includes are taken from the including file's folder, whatever the working folder.
+	Write("levels/both.route", "include one.route\ninclude two.route\n");
+	Write("game.route", "new-game\ninclude levels/both.route\nexpect-screen win 30\nend\n");
+
+	RouteParseError error = {};
+	ASSERT_TRUE(Parse("game.route", &error)) << error.line << ": " << error.reason;
+	ASSERT_EQ(gScript.numCommands, 6);
+	const RouteOp ops[] = {RouteOp::NewGame, RouteOp::Level, RouteOp::Wait, RouteOp::Level, RouteOp::ExpectScreen, RouteOp::End};
+	for (int i = 0; i < 6; i++)
+		EXPECT_EQ(gScript.commands[i].op, ops[i]) << i;
+	EXPECT_EQ(gScript.commands[2].frames, 60) << "the wait after one.route's end must not be there";
+	EXPECT_STREQ(Route_CommandFile(gScript, gScript.commands[1]), "one.route");
+	EXPECT_STREQ(Route_CommandFile(gScript, gScript.commands[3]), "two.route");
+	EXPECT_EQ(gScript.commands[3].line, 2);
+	EXPECT_STREQ(Route_CommandFile(gScript, gScript.commands[4]), "");
+	EXPECT_EQ(gScript.commands[4].line, 3);
+}
+
+TEST_F(RouteIncludes, AFaultInAnIncludedFileNamesItsFileAndLineAndAnIncludeLoopEnds)
+{
+	Write("bad.route", "level 1\nwait soon\n");
+	Write("game.route", "new-game\n\ninclude bad.route\n");
+	RouteParseError error = {};
+	EXPECT_FALSE(Parse("game.route", &error));
+	EXPECT_EQ(error.line, 3);
+	EXPECT_NE(std::string(error.reason).find("bad.route line 2: wait: \"soon\""), std::string::npos) << error.reason;
+
+	Write("loop.route", "wait 0\ninclude loop.route\n");
+	EXPECT_FALSE(Parse("loop.route", &error));
+	EXPECT_NE(std::string(error.reason).find("includes deep"), std::string::npos) << error.reason;
+}
+
 TEST(RouteScript, TheRepositoryRoutesParse)
 {
 	const std::filesystem::path folder = std::filesystem::path(VERDIL_SOURCE_DIR) / "tests" / "routes";
@@ -182,7 +249,8 @@ TEST(RouteScript, TheRepositoryRoutesParse)
 TEST(RouteScript, ActionNamesRoundTrip)
 {
 	for (const char* name : {"forward", "backward", "left", "right", "jump", "kick", "morph", "buddy", "autowalk",
-			"swivel-left", "swivel-right", "zoom-in", "zoom-out", "pause", "confirm", "skip", "back"})
+			"swivel-left", "swivel-right", "zoom-in", "zoom-out", "pause", "confirm", "skip", "back", "menu-up", "menu-down",
+			"menu-left", "menu-right"})
 	{
 		const int action = Route_ActionFromName(name);
 		ASSERT_GE(action, 0) << name;

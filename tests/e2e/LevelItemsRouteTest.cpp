@@ -1,7 +1,9 @@
 // The common items of levels 2-9 in the running game: on each level that ends at an exit, a route walks the way
 // to it and the exit completes the level; on the night level a key container, its door and the lady bug behind
-// it work in order, and a fire ant's breath sets off the firecracker crate in its line. No route may alert or stop
-// the game, nor die unless its events list the death.
+// it work in order, and a fire ant's breath sets off the firecracker crate in its line; in the hive the larva of
+// the entrance hall is met and dies to the route's kicks; the rideables are mounted, paid and left, and the bat
+// carries off a dragonfly rider who climbs too high. No route may alert or stop the game, nor die unless its
+// events list the death.
 #include "e2e/GameProcess.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,7 @@ const ItemRoute kRoutes[] = {
 		{"ride action=no-money creature=waterbug", "pickup kind=money", "ride action=pay creature=waterbug",
 			"ride action=mount creature=waterbug", "ride action=dismount creature=waterbug",
 			"trigger item=cage rescued=1 x=14720 z=9920"}},
+	{5, "BeeHive.ter", "level5-larva.route", {"kill kind=8 "}},
 };
 
 std::string Tail(const std::string& out)
