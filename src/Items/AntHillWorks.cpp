@@ -80,6 +80,8 @@ constexpr float kDripSpread = 75;
 constexpr float kSwingBaseScale = 1.4f;
 constexpr float kSwingScalePerStep = 0.3f;
 constexpr float kEighthTurn = kPi / 4;
+// The root poses itself before the player moves, so a hanging bug is placed on this frame's joint.
+constexpr uint16_t kSwingSortKey = PLAYER_SLOT - 50;
 constexpr int kVarSyncGroup = 0;               // IntVars of the swing's event
 constexpr int kFlagHolding = 0;                // EventFlags of the event: the bug hangs from this swing
 constexpr int kVarRegrabDelay = 0;             // FloatVars of the event
@@ -423,7 +425,7 @@ bool AddRootSwing(TerrainItemEntry* itemPtr, int x, int z)
 	def.StartAnim = 0;
 	def.Coord = {fx, TerrainHeightAt(fx, fz, TERRAIN_LAYER_CEILING), fz};
 	def.Flags = gDistanceFadeStatusBits;
-	def.Slot = kEventSortKey - 1;
+	def.Slot = kSwingSortKey;
 	def.MoveCall = MoveRootSwing;
 	def.Rot = float(itemPtr->parm[0]) * kEighthTurn;
 	def.Scale = kSwingBaseScale + kSwingScalePerStep * float(itemPtr->parm[2]);
