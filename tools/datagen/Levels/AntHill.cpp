@@ -1,13 +1,14 @@
-// Level 8 "Ant Hill": down through the ant hill's galleries - a winding main gallery with two chasms to swing
-// across on hanging roots, a valve room that feeds the flame-jet corridor, the water cistern and the exit hall.
+// Level 8 "Ant Hill": down through the ant hill's galleries - a winding main gallery with two chasms (hanging
+// roots by their edges), a valve room whose valve puts out the flame-jet corridor, the cistern hall whose valve
+// quenches the jets before the second chasm and fills the cistern, and the exit hall.
 //
 // Layout (tiles; x east, z south; 140 x 140 = 28 x 28 supertiles; walls where floor and roof meet at 650):
 //   start   (32, 32) in the entry hall (32, 30; roof 1200), 32 tiles in from the hill's north and west walls,
 //           facing south.
 //   route   south-west down the first gallery (22, 46), across the first chasm (22, 56; 4 tiles wide, floor -900,
-//           roof 800 above the gallery floor: root swings hang here), east along the long gallery to the valve
-//           room (56, 66; valves and leaky pipes), on east through the flame-jet corridor (78, 66 .. 98, 66),
-//           south past the cistern (104, 92; floor -300, under water), across the second chasm
+//           roof 1000 above the gallery floor: roots hang by its edges), east along the long gallery to the valve
+//           room (56, 66; valve 0, leaky pipes), on east through the flame-jet corridor (78, 66 .. 98, 66),
+//           south past the cistern (104, 92; floor -300; valve 4 fills it), across the second chasm
 //           (104, 108) into the exit hall (112, 124).
 //   low     a crawlway (roof 170) from the valve room's north wall (56, 56) to a storeroom (62, 30); it is the
 //           only place where the roof comes below 190.
@@ -139,14 +140,14 @@ Level BuildAntHill()
 	L.items.push_back({{92, 63}, kItemFlameJet, {0, 6, 1, 0}, 0, "second flame jet across the jet corridor"});
 	L.items.push_back({{108, 87}, kItemWaterValve, {4, 0, 0, 0}, 0, "valve 4, cistern hall: the chasm's jets, the cistern"});
 	L.items.push_back({{104, 103}, kItemFlameJet, {4, 6, 0, 0}, 0, "flame jet before the second chasm"});
-	// Hanging roots over both chasms (parm 0 eighths of a turn: 0 sways along z, across the chasm; 1 sync group;
-	// 2 size: 1.4 + 0.3 x parm, 3 reaches down to a jumping bug from the 1000-high gallery roof). Each pair swings
-	// in opposite phase, so one is always coming toward the bug on the edge.
+	// Hanging roots by both chasms' edges (parm 0 eighths of a turn: 0 sways along z, across the chasm; 1 sync
+	// group; 2 size: 1.4 + 0.3 x parm, 3 brings the lowest grab joints down to a jumping bug under the 1000-high
+	// gallery roof). A bug that jumps from the edge catches the near root, swings out over the chasm and drops
+	// back to its edge; the chasms themselves are crossed by a boosted ball.
 	L.items.push_back({{22, 53}, kItemRootSwing, {0, 0, 3, 0}, 0, "root over the first chasm, near edge"});
-	L.items.push_back({{22, 55.4f}, kItemRootSwing, {0, 1, 3, 0}, 0, "root over the middle of the first chasm"});
-	L.items.push_back({{22, 57.8f}, kItemRootSwing, {0, 2, 3, 0}, 0, "root over the first chasm, far edge"});
+	L.items.push_back({{22, 59}, kItemRootSwing, {0, 2, 3, 0}, 0, "root over the first chasm, far edge"});
 	L.items.push_back({{106, 105}, kItemRootSwing, {0, 1, 3, 0}, 0, "root over the second chasm, near edge"});
-	L.items.push_back({{106, 110.5f}, kItemRootSwing, {0, 3, 3, 0}, 0, "root over the second chasm, far edge"});
+	L.items.push_back({{106, 111}, kItemRootSwing, {0, 3, 3, 0}, 0, "root over the second chasm, far edge"});
 	// ---- the cistern, ants and the way's items (in the chambers: the galleries are narrow;
 	// after the boulders, which need the few roomy spots) ----
 	// The cistern's water (tessellated here, so even sizes), tied to valve 4 (parm 3 bit 1, parm 2 the valve).
