@@ -163,7 +163,7 @@ Level BuildAntHill()
 	L.items.push_back({{120, 121}, kItemAnt, {0, 0, 0, 0}, 0, "ant in the exit hall"});
 	L.items.push_back({{29, 26}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health in the entry hall"});
 	L.items.push_back({{58, 71}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time in the valve room"});
-	L.items.push_back({{25, 47}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time before the first chasm"});
+	L.items.push_back({{24.5f, 50}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time before the first chasm"});
 	L.items.push_back({{109, 99}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time before the second chasm"});
 	L.items.push_back({{62, 30}, kItemContainer, {kLife, 0, 0, 0}, 0, "extra life in the storeroom"});
 	L.items.push_back({{100, 88}, kItemContainer, {kShield, 0, 0, 0}, 0, "shield in the cistern hall"});
