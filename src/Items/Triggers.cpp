@@ -3,6 +3,7 @@
 #include "Items/Triggers.h"
 
 #include "Enemies/Enemies.h"
+#include "Items/AntHillWorks.h"
 #include "Items/Items.h"
 #include "Player/Rideables.h"
 
@@ -17,7 +18,7 @@ TriggerRoutine gTriggerTable[NUM_TRIGGER_KINDS] = {
 	DoTrig_SpiderWeb,        // 7  spider's web ball
 	DoTrig_LevelExit,        // 8  level exit
 	DoTrig_Powerup,          // 9  power-up
-	nullptr,   // 10 water valve
+	DoTrig_WaterValve,       // 10 water valve
 	nullptr,   // 11 king water pipe
 	DoTrig_LadyBugCage,      // 12 lady bug cage
 };

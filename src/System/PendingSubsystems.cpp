@@ -27,4 +27,3 @@
 // ---- Enemies, items, liquids, particles ----
 void ForgetSpecialObjectPointers() { gPlayerNode = nullptr; }
 void UpdateHoneyTubeTextureAnimation() {}
-void UpdateRootSwingPhases() {}

@@ -2,6 +2,7 @@
 #include "Terrain/ItemDispatch.h"
 
 #include "Enemies/Enemies.h"
+#include "Items/AntHillWorks.h"
 #include "Items/Items.h"
 #include "Items/Liquids.h"
 #include "Items/Scenery.h"
@@ -61,11 +62,11 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	nullptr,                 // 37 nothing
 	AddFireFly,              // 38
 	AddLevelExit,            // 39
-	DeclineUnwrittenItem,    // 40 AddRootSwing
+	AddRootSwing,            // 40
 	AddThorn,                // 41
 	nullptr,                 // 42 firefly drop point: no object
-	DeclineUnwrittenItem,    // 43 AddFlameJet
-	DeclineUnwrittenItem,    // 44 AddWaterValve
+	AddFlameJet,             // 43
+	AddWaterValve,           // 44
 	DeclineUnwrittenItem,    // 45 AddHoneyTube
 	AddLarva,                // 46
 	AddFlyingBee,            // 47
@@ -78,8 +79,8 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	AddSkippy,               // 54
 	AddLiquidPatchKind2,     // 55 AddLiquidPatch, liquid kind 2
 	AddLiquidPatchKind3,     // 56 AddLiquidPatch, liquid kind 3
-	DeclineUnwrittenItem,    // 57 AddVerticalLeakyPipe
-	DeclineUnwrittenItem,    // 58 AddHorizontalLeakyPipe
+	AddVerticalLeakyPipe,    // 57
+	AddHorizontalLeakyPipe,  // 58
 	DeclineUnwrittenItem,    // 59 AddAntKing
 	AddFaucet,               // 60
 	AddWoodPost,             // 61

@@ -81,6 +81,11 @@ const WinningRoute kRoutes[] = {
 			"trigger item=cage rescued=3", "firefly action=lift", "firefly action=drop", "trigger item=exit",
 			"level-complete level=7"},
 		3},
+	{8, "AntHill.ter", "level8-win.route",
+		{"level-start level=8", "valve number=0", "flamejet-out valve=0", "flamejet-out valve=0", "valve number=4",
+			"flamejet-out valve=4", "trigger item=container contents=0", "pickup kind=balltime", "trigger item=exit",
+			"level-complete level=8"},
+		0},
 };
 
 std::string Tail(const std::string& out)

@@ -1,13 +1,14 @@
-// Level 8 "Ant Hill": down through the ant hill's galleries - a winding main gallery with two chasms to swing
-// across on hanging roots, a valve room that feeds the flame-jet corridor, the water cistern and the exit hall.
+// Level 8 "Ant Hill": down through the ant hill's galleries - a winding main gallery with two chasms (hanging
+// roots by their edges), a valve room whose valve puts out the flame-jet corridor, the cistern hall whose valve
+// quenches the jets before the second chasm and fills the cistern, and the exit hall.
 //
 // Layout (tiles; x east, z south; 140 x 140 = 28 x 28 supertiles; walls where floor and roof meet at 650):
 //   start   (32, 32) in the entry hall (32, 30; roof 1200), 32 tiles in from the hill's north and west walls,
 //           facing south.
 //   route   south-west down the first gallery (22, 46), across the first chasm (22, 56; 4 tiles wide, floor -900,
-//           roof 800 above the gallery floor: root swings hang here), east along the long gallery to the valve
-//           room (56, 66; valves and leaky pipes), on east through the flame-jet corridor (78, 66 .. 98, 66),
-//           south past the cistern (104, 92; floor -300, under water), across the second chasm
+//           roof 1000 above the gallery floor: roots hang by its edges), east along the long gallery to the valve
+//           room (56, 66; valve 0, leaky pipes), on east through the flame-jet corridor (78, 66 .. 98, 66),
+//           south past the cistern (104, 92; floor -300; valve 4 fills it), across the second chasm
 //           (104, 108) into the exit hall (112, 124).
 //   low     a crawlway (roof 170) from the valve room's north wall (56, 56) to a storeroom (62, 30); it is the
 //           only place where the roof comes below 190.
@@ -31,6 +32,7 @@ const std::vector<Material> kMaterials = {
 };
 constexpr uint32_t kSeed = 1800;
 constexpr int kWingedFireAntItem = 15, kRoachItem = 53;
+constexpr int kItemRootSwing = 40, kItemFlameJet = 43, kItemWaterValve = 44;
 }  // namespace
 
 Level BuildAntHill()
@@ -96,12 +98,12 @@ Level BuildAntHill()
 	ApplyTextures(L, painter);
 
 	L.items.push_back({{32, 32}, kItemStart, {FacingEighths({32, 32}, {28, 40}), 0, 0, 0}, 0, "player start"});
-	// Leaky pipes in the valve room and the cistern hall (parm 0 quarter turns; vertical: 1 valve; horizontal:
-	// 1 raise in tens, 2 valve; parm 3 bit 1 leaks from the start).
-	L.items.push_back({{50, 61}, kItemVerticalLeakyPipe, {0, 0, 0, 2}, 0, "leaky pipe, valve room"});
+	// Leaky pipes (parm 0 quarter turns; vertical: 1 valve; horizontal: 1 raise in tens, 2 valve; parm 3 bit 0
+	// starts leaking with its valve, bit 1 leaks from the start).
+	L.items.push_back({{50, 61}, kItemVerticalLeakyPipe, {0, 0, 0, 1}, 0, "pipe that leaks once valve 0 opens"});
 	L.items.push_back({{62, 71}, kItemVerticalLeakyPipe, {1, 0, 0, 2}, 0, "leaky pipe, valve room"});
 	L.items.push_back({{56, 60}, kItemHorizontalLeakyPipe, {1, 20, 0, 2}, 0, "pipe along the valve room wall"});
-	L.items.push_back({{110, 88}, kItemVerticalLeakyPipe, {2, 0, 0, 2}, 0, "leaky pipe over the cistern"});
+	L.items.push_back({{110, 88}, kItemVerticalLeakyPipe, {2, 4, 0, 1}, 0, "pipe over the cistern, leaks with valve 4"});
 	L.items.push_back({{118, 128}, kItemVerticalLeakyPipe, {3, 0, 0, 2}, 0, "leaky pipe, exit hall"});
 	// ---- patrols and hanging roots ----
 	L.splines.push_back({"ant in the valve room", LoopAround({56, 68}, 5, 3, 6), {{0.0f, 9}}});
@@ -128,10 +130,28 @@ Level BuildAntHill()
 		if (stones.size() > 3) stones.resize(3);
 		L.items.insert(L.items.end(), stones.begin(), stones.end());
 	}
+	// ---- the water works (after the boulders, which need the few roomy spots). Valve 0 in the valve room
+	// quenches the two flame jets across the jet corridor; valve 4 in the cistern hall quenches the jets before
+	// the second chasm and fills the cistern (its water, tied to valve 4, starts hidden under the cistern's bed
+	// and rises 200 above it). A jet burns on 3 s after its valve opens. Valves stand off the gallery's line,
+	// where a player looking for a way past the fire finds them. ----
+	L.items.push_back({{60, 62}, kItemWaterValve, {0, 0, 0, 0}, 0, "valve 0, valve room: the jet corridor"});
+	L.items.push_back({{84, 63}, kItemFlameJet, {0, 6, 1, 0}, 0, "flame jet across the jet corridor"});
+	L.items.push_back({{92, 63}, kItemFlameJet, {0, 6, 1, 0}, 0, "second flame jet across the jet corridor"});
+	L.items.push_back({{108, 87}, kItemWaterValve, {4, 0, 0, 0}, 0, "valve 4, cistern hall: the chasm's jets, the cistern"});
+	L.items.push_back({{104, 103}, kItemFlameJet, {4, 6, 0, 0}, 0, "flame jet before the second chasm"});
+	// Hanging roots by both chasms' edges (parm 0 eighths of a turn: 0 sways along z, across the chasm; 1 sync
+	// group; 2 size: 1.4 + 0.3 x parm, 3 brings the lowest grab joints down to a jumping bug under the 1000-high
+	// gallery roof). A bug that jumps from the edge catches the near root, swings out over the chasm and drops
+	// back to its edge; the chasms themselves are crossed by a boosted ball.
+	L.items.push_back({{22, 53}, kItemRootSwing, {0, 0, 3, 0}, 0, "root over the first chasm, near edge"});
+	L.items.push_back({{22, 59}, kItemRootSwing, {0, 2, 3, 0}, 0, "root over the first chasm, far edge"});
+	L.items.push_back({{106, 105}, kItemRootSwing, {0, 1, 3, 0}, 0, "root over the second chasm, near edge"});
+	L.items.push_back({{106, 111}, kItemRootSwing, {0, 3, 3, 0}, 0, "root over the second chasm, far edge"});
 	// ---- the cistern, ants and the way's items (in the chambers: the galleries are narrow;
 	// after the boulders, which need the few roomy spots) ----
-	// The cistern's water (tessellated here, so even sizes) 60 below the hall's floor: parm[2] x 4 above its bed.
-	L.items.push_back({{98.5f, 94.5f}, kItemWater, {6, 6, 60, 0}, 0, "cistern water"});
+	// The cistern's water (tessellated here, so even sizes), tied to valve 4 (parm 3 bit 1, parm 2 the valve).
+	L.items.push_back({{98.5f, 94.5f}, kItemWater, {6, 6, 4, 2}, 0, "cistern water, rises with valve 4"});
 	// The chasms' beds burn, 400 units above the bed (parm[2] x 10): a fall ends in a death and a restart at the
 	// last checkpoint, not stuck at the bottom. The way leaps over them from the galleries' floor.
 	L.items.push_back({{22.5f, 56.5f}, kItemLiquid3, {8, 4, 40, 0}, 0, "burning bed of the first chasm"});
@@ -143,6 +163,8 @@ Level BuildAntHill()
 	L.items.push_back({{120, 121}, kItemAnt, {0, 0, 0, 0}, 0, "ant in the exit hall"});
 	L.items.push_back({{29, 26}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health in the entry hall"});
 	L.items.push_back({{58, 71}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time in the valve room"});
+	L.items.push_back({{24.5f, 50}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time before the first chasm"});
+	L.items.push_back({{109, 99}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time before the second chasm"});
 	L.items.push_back({{62, 30}, kItemContainer, {kLife, 0, 0, 0}, 0, "extra life in the storeroom"});
 	L.items.push_back({{100, 88}, kItemContainer, {kShield, 0, 0, 0}, 0, "shield in the cistern hall"});
 	L.items.push_back({{56, 72}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the valve room"});
