@@ -4,6 +4,7 @@
 
 #include "Enemies/Enemies.h"
 #include "Items/Items.h"
+#include "Items/KingWaterPipe.h"
 
 TriggerRoutine gTriggerTable[NUM_TRIGGER_KINDS] = {
 	DoTrig_PowerupContainer, // 0  power-up container
@@ -17,6 +18,6 @@ TriggerRoutine gTriggerTable[NUM_TRIGGER_KINDS] = {
 	DoTrig_LevelExit,        // 8  level exit
 	DoTrig_Powerup,          // 9  power-up
 	nullptr,   // 10 water valve
-	nullptr,   // 11 king water pipe
+	DoTrig_KingWaterPipe,    // 11 king water pipe
 	DoTrig_LadyBugCage,      // 12 lady bug cage
 };

@@ -5,7 +5,8 @@
 //   start   (50, 90) in the entry cave (50, 88), facing north; 30 tiles of solid rock lie south of it, so the
 //           whole first window is inside the map.
 //   route   up the tunnel (50, 74) into the arena (50, 44; radius about 24, roof 1800 above the bowl): the king
-//           walks the bowl, the four king water pipes stand at its rim (north, east, south, west, 17 tiles out).
+//           waits at its north (50, 32) and chases the player round the bowl; the four king water pipes stand
+//           in the bowl on its diagonals, 6.5 tiles out each way, to put his fire out.
 //   regions floor: scorched earth, the bowl's packed sand, the rim ledge; roof: roots, stone.
 #include <cmath>
 
@@ -25,7 +26,7 @@ const std::vector<Material> kMaterials = {
 };
 constexpr uint32_t kSeed = 1900;
 constexpr P2 kArena{50, 44};
-constexpr int kWingedFireAntItem = 15, kRoachItem = 53;
+constexpr int kWingedFireAntItem = 15, kRoachItem = 53, kAntKingItem = 59;
 }  // namespace
 
 Level BuildAntKing()
@@ -79,8 +80,11 @@ Level BuildAntKing()
 	ApplyTextures(L, painter);
 
 	L.items.push_back({{50, 90}, kItemStart, {FacingEighths({50, 90}, {50, 74}), 0, 0, 0}, 0, "player start"});
-	// The four king water pipes on the rim (parm 0 = pipe number).
-	const P2 pipes[4] = {{50, 27}, {67, 44}, {50, 61}, {33, 44}};
+	// The king waits at the north of the arena and wakes when the player comes down into the bowl.
+	L.items.push_back({{50, 32}, kAntKingItem, {0, 0, 0, 0}, 0, "the ant king"});
+	// Four king water pipes stand in the bowl on its diagonals (parm 0 = pipe number), where the king's chase
+	// takes him through their spray, with open sand between them to roll fast at him.
+	const P2 pipes[4] = {{43.5f, 37.5f}, {56.5f, 37.5f}, {56.5f, 50.5f}, {43.5f, 50.5f}};
 	for (int i = 0; i < 4; i++) L.items.push_back({pipes[i], kItemKingWaterPipe, {int8_t(i), 0, 0, 0}, 0, "king water pipe"});
 	L.items.push_back({{40, 84}, kItemVerticalLeakyPipe, {0, 0, 0, 2}, 0, "leaky pipe, entry cave"});
 	L.items.push_back({{62, 86}, kItemHorizontalLeakyPipe, {1, 10, 0, 2}, 0, "pipe along the entry cave wall"});
@@ -91,6 +95,8 @@ Level BuildAntKing()
 	L.items.push_back({{54, 86}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health in the entry cave"});
 	L.items.push_back({{46, 44}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time in the bowl"});
 	L.items.push_back({{54, 44}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health in the bowl"});
+	L.items.push_back({{50, 56}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time at the bowl's south edge"});
+	L.items.push_back({{50, 40}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time at the bowl's north side"});
 	L.items.push_back({{44, 92}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the entry cave"});
 	L.items.push_back(CheckpointOnRoute(main, 1, 0));
 	// ---- patrols and hanging roots ----
