@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 
 #include "Audio/Sound.h"
 #include "BenchAllocations.h"
@@ -16,6 +17,7 @@
 #include "Items/KingWaterPipe.h"
 #include "Items/Particles.h"
 #include "Objects/ObjectNodes.h"
+#include "Objects/Pool.h"
 #include "Player/Player.h"
 #include "QD3D/ModelGroups.h"
 #include "QD3D/View.h"
@@ -43,6 +45,7 @@ struct AntKingFight
 		gLevelKind = LEVEL_KIND_ANTHILL;
 		gLevelIndex = KING_PIPE_LEVEL;
 		gNumObjectsInGroupList[MODEL_GROUP_LEVELSPECIFIC] = 16;
+		gNumObjectsInGroupList[MODEL_GROUP_SHARED1] = 16;     // the shadow
 		LoadSoundBank(SOUND_BANK_MAIN);
 		LoadSoundBank(SOUND_BANK_ANTHILL);
 		gParticleTexturesLoaded = true;
@@ -87,6 +90,7 @@ struct AntKingFight
 		FreeParticleGroups();
 		DisposeAllSoundBanks();
 		gNumObjectsInGroupList[MODEL_GROUP_LEVELSPECIFIC] = 0;
+		gNumObjectsInGroupList[MODEL_GROUP_SHARED1] = 0;
 		gLevelKind = LEVEL_KIND_LAWN;
 		gLevelIndex = savedLevel;
 		gFrameStep = savedStep;
@@ -140,11 +144,10 @@ void BM_AntKingFightFrame(benchmark::State& state)
 	}
 	state.counters["fireball_frames"] = benchmark::Counter((double) fireballFrames / (double) (frames ? frames : 1));
 	int fire = 0, water = 0;
-	for (int g = 0; g < PARTICLE_GROUP_POOL; g++)
-		if (IsParticleGroupValid(g)) {
-			fire += (gParticleGroups[g].flags & PFLAG_FIRE) ? 1 : 0;
-			water += (gParticleGroups[g].flags & PFLAG_WATER) ? 1 : 0;
-		}
+	for (int g = Pool_First(gParticleGroupPool); g >= 0; g = Pool_Next(gParticleGroupPool, g)) {
+		fire += (gParticleGroups[g].flags & PFLAG_FIRE) ? 1 : 0;
+		water += (gParticleGroups[g].flags & PFLAG_WATER) ? 1 : 0;
+	}
 	state.counters["fire_groups"] = fire;
 	state.counters["water_groups"] = water;
 	const double logicMs = frames ? seconds * 1000.0 / (double) frames : 0;
@@ -156,8 +159,12 @@ void BM_AntKingFightFrame(benchmark::State& state)
 			return;
 		}
 	}
-	if (logicMs > kBossLogicBudgetMs)
-		state.SkipWithError("the ant king's fight frame took more than 2 ms of game logic");
+	if (logicMs > kBossLogicBudgetMs) {
+		static char message[96];
+		std::snprintf(message, sizeof(message), "the ant king's fight frame took %.2f ms of game logic (budget 2 ms)",
+			logicMs);
+		state.SkipWithError(message);
+	}
 }
 BENCHMARK(BM_AntKingFightFrame)->Arg(30)->Arg(60);
 
