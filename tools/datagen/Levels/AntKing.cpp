@@ -5,8 +5,8 @@
 //   start   (50, 90) in the entry cave (50, 88), facing north; 30 tiles of solid rock lie south of it, so the
 //           whole first window is inside the map.
 //   route   up the tunnel (50, 74) into the arena (50, 44; radius about 24, roof 1800 above the bowl): the king
-//           waits at its north (50, 32) and chases the player round the bowl; the four king water pipes stand
-//           in the bowl on its diagonals, 6.5 tiles out each way, to put his fire out.
+//           waits at its north (50, 35) and chases the player round the bowl; four king water pipes stand in
+//           the bowl to put his fire out.
 //   regions floor: scorched earth, the bowl's packed sand, the rim ledge; roof: roots, stone.
 #include <cmath>
 
@@ -81,10 +81,11 @@ Level BuildAntKing()
 
 	L.items.push_back({{50, 90}, kItemStart, {FacingEighths({50, 90}, {50, 74}), 0, 0, 0}, 0, "player start"});
 	// The king waits at the north of the arena and wakes when the player comes down into the bowl.
-	L.items.push_back({{50, 32}, kAntKingItem, {0, 0, 0, 0}, 0, "the ant king"});
-	// Four king water pipes stand in the bowl on its diagonals (parm 0 = pipe number), where the king's chase
-	// takes him through their spray, with open sand between them to roll fast at him.
-	const P2 pipes[4] = {{43.5f, 37.5f}, {56.5f, 37.5f}, {56.5f, 50.5f}, {43.5f, 50.5f}};
+	L.items.push_back({{50, 35}, kAntKingItem, {0, 0, 0, 0}, 0, "the ant king"});
+	// Four king water pipes stand in the bowl (parm 0 = pipe number), each a little to the side of the way the
+	// king comes at a player on the bowl's floor, so that he stops to throw in its spray and the way to him is
+	// open for a fast ball.
+	const P2 pipes[4] = {{51.6f, 41.2f}, {48.4f, 46.8f}, {41.5f, 40}, {58.5f, 48}};
 	for (int i = 0; i < 4; i++) L.items.push_back({pipes[i], kItemKingWaterPipe, {int8_t(i), 0, 0, 0}, 0, "king water pipe"});
 	L.items.push_back({{40, 84}, kItemVerticalLeakyPipe, {0, 0, 0, 2}, 0, "leaky pipe, entry cave"});
 	L.items.push_back({{62, 86}, kItemHorizontalLeakyPipe, {1, 10, 0, 2}, 0, "pipe along the entry cave wall"});
@@ -96,7 +97,7 @@ Level BuildAntKing()
 	L.items.push_back({{46, 44}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time in the bowl"});
 	L.items.push_back({{54, 44}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health in the bowl"});
 	L.items.push_back({{50, 56}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time at the bowl's south edge"});
-	L.items.push_back({{50, 40}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time at the bowl's north side"});
+	L.items.push_back({{49, 68}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time in the tunnel"});
 	L.items.push_back({{44, 92}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the entry cave"});
 	L.items.push_back(CheckpointOnRoute(main, 1, 0));
 	// ---- patrols and hanging roots ----
@@ -120,11 +121,11 @@ Level BuildAntKing()
 	}
 	// ---- the king's guard (after the stones, which need the few roomy spots): two fire ants in the arena's
 	// northern corners, beyond breathing range of the way round the bowl until the player turns toward them, a
-	// slug round the bowl's middle and a roach south of it. ----
+	// slug and a roach in the bowl's south. ----
 	L.items.push_back({{34, 30}, kWingedFireAntItem, {0, 0, 0, 0}, 0, "fire ant in the arena's north-west corner"});
 	L.items.push_back({{66, 30}, kWingedFireAntItem, {0, 0, 0, 0}, 0, "fire ant in the arena's north-east corner"});
 	L.items.push_back({{50, 50}, kRoachItem, {0, 0, 0, 0}, 0, "roach in the bowl"});
-	L.splines.push_back({"slug round the bowl's middle", LoopAround(kArena, 2.5f, 4, 8), {{0.0f, 8}}});
+	L.splines.push_back({"slug in the bowl's south", LoopAround({50, 52}, 2.5f, 2.5f, 8), {{0.0f, 8}}});
 	return L;
 }
 
