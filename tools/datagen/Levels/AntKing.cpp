@@ -85,7 +85,7 @@ Level BuildAntKing()
 	// Four king water pipes stand in the bowl (parm 0 = pipe number), each a little to the side of the way the
 	// king comes at a player on the bowl's floor, so that he stops to throw in its spray and the way to him is
 	// open for a fast ball.
-	const P2 pipes[4] = {{51.6f, 41.2f}, {48.4f, 46.8f}, {41.5f, 40}, {58.5f, 48}};
+	const P2 pipes[4] = {{51.5625f, 39.375f}, {48.4375f, 39.375f}, {41.5f, 46}, {58.5f, 48}};
 	for (int i = 0; i < 4; i++) L.items.push_back({pipes[i], kItemKingWaterPipe, {int8_t(i), 0, 0, 0}, 0, "king water pipe"});
 	L.items.push_back({{40, 84}, kItemVerticalLeakyPipe, {0, 0, 0, 2}, 0, "leaky pipe, entry cave"});
 	L.items.push_back({{62, 86}, kItemHorizontalLeakyPipe, {1, 10, 0, 2}, 0, "pipe along the entry cave wall"});
@@ -103,7 +103,9 @@ Level BuildAntKing()
 	// ---- patrols and hanging roots ----
 	const float kPi = 3.14159265f;
 	L.splines.push_back({"ants round the bowl", LoopAround(kArena, 8, 8, 8), {{0.0f, 9}, {0.5f, 9}}});
-	L.splines.push_back({"roach on the arena floor", LoopAround(kArena, 14, 14, 12), {{0.0f, 53}}});
+	// The roaches keep to the ends of the entry cave: their gas catches fire from the king's, and a fire in his
+	// arena would burn the fight away from the player.
+	L.splines.push_back({"roach in the entry cave's west end", LoopAround({45, 87}, 1.5f, 1.5f, 8), {{0.0f, 53}}});
 	AddFences(L, 6, Arc(kArena, 16, 16, 0, 2 * kPi, 32), "roots round the arena");
 	AddFences(L, 6, {{46, 80}, {50, 78}, {54, 80}}, "roots in the tunnel");
 	// Big stones where a chamber is roomy enough for them (500 high, 170 each side, with room above), clear of
@@ -121,10 +123,10 @@ Level BuildAntKing()
 	}
 	// ---- the king's guard (after the stones, which need the few roomy spots): two fire ants in the arena's
 	// northern corners, beyond breathing range of the way round the bowl until the player turns toward them, a
-	// slug and a roach in the bowl's south. ----
+	// slug in the bowl's south. ----
 	L.items.push_back({{34, 30}, kWingedFireAntItem, {0, 0, 0, 0}, 0, "fire ant in the arena's north-west corner"});
 	L.items.push_back({{66, 30}, kWingedFireAntItem, {0, 0, 0, 0}, 0, "fire ant in the arena's north-east corner"});
-	L.items.push_back({{50, 50}, kRoachItem, {0, 0, 0, 0}, 0, "roach in the bowl"});
+	L.items.push_back({{55, 90}, kRoachItem, {0, 0, 0, 0}, 0, "roach in the entry cave's east end"});
 	L.splines.push_back({"slug in the bowl's south", LoopAround({50, 52}, 2.5f, 2.5f, 8), {{0.0f, 8}}});
 	return L;
 }
