@@ -96,8 +96,8 @@ Level BuildAntKing()
 	L.items.push_back({{54, 86}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health in the entry cave"});
 	L.items.push_back({{46, 44}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time in the bowl"});
 	L.items.push_back({{54, 44}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health in the bowl"});
-	L.items.push_back({{50, 56}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time at the bowl's south edge"});
-	L.items.push_back({{49, 68}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time in the tunnel"});
+	L.items.push_back({{48, 57}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time at the bowl's south edge"});
+	L.items.push_back({{52.5f, 68}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time in the tunnel"});
 	L.items.push_back({{44, 92}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the entry cave"});
 	L.items.push_back(CheckpointOnRoute(main, 1, 0));
 	// ---- patrols and hanging roots ----
