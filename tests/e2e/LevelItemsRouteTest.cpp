@@ -1,7 +1,7 @@
 // The common items of levels 2-9 in the running game: on each level that ends at an exit, a route walks the way
 // to it and the exit completes the level; on the night level a key container, its door and the lady bug behind
 // it work in order, and a fire ant's breath sets off the firecracker crate in its line; on the ant king's level a
-// water pipe puts the king's fire out. No route may die, alert or stop the game.
+// water pipe puts the king's fire out and a fast ball's hit on him counts. No route may die, alert or stop the game.
 #include "e2e/GameProcess.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +37,7 @@ const ItemRoute kRoutes[] = {
 	{7, "Night.ter", "level7-exit.route",
 		{"firefly action=lift", "firefly action=drop", "trigger item=exit x=21200 z=21200", "level-complete level=7"}},
 	{8, "AntHill.ter", "level8-exit.route", {"trigger item=exit x=18320 z=19920", "level-complete level=8"}},
-	{9, "AntKing.ter", "level9-king.route", {"pipe number=0", "douse kind=king"}},
+	{9, "AntKing.ter", "level9-king.route", {"pipe number=0", "douse kind=king", "boss kind=king health=4.4000"}},
 	{7, "Night.ter", "level7-firecracker.route", {"firecracker x=10750.0 z=12760.0 fire=1"}},
 	{7, "Night.ter", "level7-pen.route",
 		{"trigger item=container contents=1 x=5600 z=4480", "pickup kind=key key=0", "trigger item=door key=0 x=9520 z=6720",
