@@ -2,6 +2,7 @@
 // kills, the nearest-enemy query, and the routines several enemy kinds share (buzz, falling dead,
 // knock-down). Invariants are listed in Enemies.h.
 #include "Enemies/Enemies.h"
+#include "Enemies/AntKing.h"
 
 #include "Audio/Sound.h"
 #include "Items/Particles.h"
@@ -77,7 +78,7 @@ EnemyKillRoutine gEnemyKillRoutines[MAX_ENEMY_KINDS] = {
 	nullptr,        // 11 queen bee
 	KillRoach,      // 12
 	KillSkippy,     // 13
-	nullptr,        // 14 ant king
+	KillAntKing,    // 14
 	KillCritter,    // 15
 	KillFireFly,    // 16
 };
@@ -104,6 +105,8 @@ void InstallEnemyHooks()
 	gPlayerMoveHooks.contactEnemy[ENEMY_KIND_FLYINGBEE] = FlyingBeeContact;
 	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_SPIDER] = BallHitSpider;
 	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_SPIDER] = KickSpiderHook;
+	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_KINGANT] = BallHitAntKing;
+	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_ANTKING] = KickAntKingHook;
 	gBuddyDamageEnemy = DamageEnemy;
 }
 
@@ -114,7 +117,7 @@ void ResetEnemyCounts()
 	gEnemyCount = 0;
 	ForgetFireFlies();
 	gRoachGasFireGroup = -1;
-	// No boss kind is in the game yet; their pointers are cleared here once they are.
+	ForgetAntKing();
 	InstallEnemyHooks();
 }
 

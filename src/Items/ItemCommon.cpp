@@ -2,6 +2,7 @@
 // routine shares (model and event objects, turned box lists, random spreads).
 #include "Items/ItemCommon.h"
 #include "Items/Items.h"
+#include "Items/KingWaterPipe.h"
 #include "Items/Liquids.h"
 #include "Items/Stump.h"
 
@@ -44,6 +45,7 @@ constexpr KickedItem kKickedItems[] = {
 	{2, 2, KickPowerupContainer},
 	{2, 9, KickLadyBugCage},
 	{3, 8, KickCritter},
+	{0, 5, KickKingWaterPipe},   // only reachable on the king's level
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "Items/AntHillWorks.h"
 #include "Items/Items.h"
 #include "Player/Rideables.h"
+#include "Items/KingWaterPipe.h"
 
 TriggerRoutine gTriggerTable[NUM_TRIGGER_KINDS] = {
 	DoTrig_PowerupContainer, // 0  power-up container
@@ -19,6 +20,6 @@ TriggerRoutine gTriggerTable[NUM_TRIGGER_KINDS] = {
 	DoTrig_LevelExit,        // 8  level exit
 	DoTrig_Powerup,          // 9  power-up
 	DoTrig_WaterValve,       // 10 water valve
-	nullptr,   // 11 king water pipe
+	DoTrig_KingWaterPipe,    // 11 king water pipe
 	DoTrig_LadyBugCage,      // 12 lady bug cage
 };

@@ -9,6 +9,7 @@
 #include "Objects/ObjectNodes.h"
 #include "Player/Player.h"
 #include "QD3D/View.h"
+#include "Screens/Infobar.h"
 #include "Skeleton/SkeletonAnim.h"
 #include "Skeleton/SkeletonDef.h"
 #include "System/Alerts.h"
@@ -168,6 +169,9 @@ bool AttackEnemy(ObjNode* buddy)
 			if (!hit || hit->CollisionType == OBJNODE_DELETED_MARKER || !(hit->CollisionType & COLLTYPE_ENEMY))
 				continue;
 			gBuddyDamageEnemy(hit, BUDDY_HIT_DAMAGE);
+			// A boss's bar shows the hit at once, as it does for the ball's and the kick's.
+			if (hit == GetInfobarBoss())
+				gInfobarUpdateBits |= INFOBAR_UPDATE_BOSS;
 			burst = true;
 			break;
 		}

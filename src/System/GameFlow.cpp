@@ -177,6 +177,7 @@ void TearDownLevel()
 	StopAllEffectChannels();
 	FreeSplineObjects();
 	DeleteAllObjNodes();
+	SetInfobarBoss(nullptr);   // the boss went with the objects; the next level's infobar must not read it
 	ForgetCycloramaObject();
 	FreeAllSkeletonTypes(-1);
 	FreeSuperTileMemoryList();

@@ -1,9 +1,11 @@
 // The map item dispatch table: item type → the routine that makes its object.
 #include "Terrain/ItemDispatch.h"
 
+#include "Enemies/AntKing.h"
 #include "Enemies/Enemies.h"
 #include "Items/AntHillWorks.h"
 #include "Items/Items.h"
+#include "Items/KingWaterPipe.h"
 #include "Items/Liquids.h"
 #include "Items/Scenery.h"
 #include "Items/Stump.h"
@@ -81,9 +83,9 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	AddLiquidPatchKind3,     // 56 AddLiquidPatch, liquid kind 3
 	AddVerticalLeakyPipe,    // 57
 	AddHorizontalLeakyPipe,  // 58
-	DeclineUnwrittenItem,    // 59 AddAntKing
+	AddAntKing,              // 59
 	AddFaucet,               // 60
 	AddWoodPost,             // 61
 	DeclineUnwrittenItem,    // 62 AddFloorSpike
-	DeclineUnwrittenItem,    // 63 AddKingWaterPipe
+	AddKingWaterPipe,        // 63
 };

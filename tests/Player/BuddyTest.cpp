@@ -6,6 +6,7 @@
 #include "Enemies/Enemies.h"
 #include "Objects/Collision.h"
 #include "Objects/Pool.h"
+#include "Screens/Infobar.h"
 #include "Terrain/SuperTiles.h"
 
 #include <cmath>
@@ -92,6 +93,8 @@ TEST_F(Buddy, LaunchedItFliesAtTheNearestEnemyHitsItAndBursts)
 	EXPECT_EQ(buddy->State, BUDDY_STATE_ATTACK);
 	EXPECT_EQ(gBuddyNode, nullptr);
 
+	SetInfobarBoss(nearEnemy);                 // as if it were the level's boss: its bar must show the hit
+	gInfobarUpdateBits = 0;
 	static ObjNode* sHit = nullptr;
 	gBuddyDamageEnemy = [](ObjNode* enemy, float damage) {
 		sHit = enemy;
@@ -108,6 +111,8 @@ TEST_F(Buddy, LaunchedItFliesAtTheNearestEnemyHitsItAndBursts)
 	EXPECT_EQ(sHit, nearEnemy);
 	EXPECT_NEAR(nearEnemy->Health, 1 - 1.1f, 1e-5);
 	EXPECT_FLOAT_EQ(far->Health, 1);
+	EXPECT_NE(gInfobarUpdateBits & INFOBAR_UPDATE_BOSS, 0u);
+	SetInfobarBoss(nullptr);
 	// The burst: one group with the 100 particles.
 	int groups = 0;
 	for (int i = 0; i < PARTICLE_GROUP_POOL; i++)

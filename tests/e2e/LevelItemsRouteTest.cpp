@@ -2,8 +2,9 @@
 // to it and the exit completes the level; on the night level a key container, its door and the lady bug behind
 // it work in order, and a fire ant's breath sets off the firecracker crate in its line; in the hive the larva of
 // the entrance hall is met and dies to the route's kicks; the rideables are mounted, paid and left, and the bat
-// carries off a dragonfly rider who climbs too high. No route may alert or stop the game, nor die unless its
-// events list the death.
+// carries off a dragonfly rider who climbs too high; on the ant king's level a water pipe puts the king's fire out
+// and a fast ball's hit on him counts. No route may alert or stop the game, nor die unless its events list the
+// death.
 #include "e2e/GameProcess.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,7 @@ const ItemRoute kRoutes[] = {
 	{8, "AntHill.ter", "level8-exit.route",
 		{"grab what=rootswing", "valve number=0", "flamejet-out valve=0", "valve number=4", "trigger item=exit x=18320 z=19920",
 			"level-complete level=8"}},
+	{9, "AntKing.ter", "level9-king.route", {"pipe number=0", "douse kind=king", "boss kind=king health=4.4000"}},
 	{7, "Night.ter", "level7-firecracker.route", {"firecracker x=10750.0 z=12760.0 fire=1"}},
 	{7, "Night.ter", "level7-pen.route",
 		{"trigger item=container contents=1 x=5600 z=4480", "pickup kind=key key=0", "trigger item=door key=0 x=9520 z=6720",

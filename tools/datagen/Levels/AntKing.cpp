@@ -5,7 +5,8 @@
 //   start   (50, 90) in the entry cave (50, 88), facing north; 30 tiles of solid rock lie south of it, so the
 //           whole first window is inside the map.
 //   route   up the tunnel (50, 74) into the arena (50, 44; radius about 24, roof 1800 above the bowl): the king
-//           walks the bowl, the four king water pipes stand at its rim (north, east, south, west, 17 tiles out).
+//           waits at its north (50, 35) and chases the player round the bowl; four king water pipes stand in
+//           the bowl to put his fire out.
 //   regions floor: scorched earth, the bowl's packed sand, the rim ledge; roof: roots, stone.
 #include <cmath>
 
@@ -25,7 +26,7 @@ const std::vector<Material> kMaterials = {
 };
 constexpr uint32_t kSeed = 1900;
 constexpr P2 kArena{50, 44};
-constexpr int kWingedFireAntItem = 15, kRoachItem = 53;
+constexpr int kWingedFireAntItem = 15, kRoachItem = 53, kAntKingItem = 59;
 }  // namespace
 
 Level BuildAntKing()
@@ -79,8 +80,12 @@ Level BuildAntKing()
 	ApplyTextures(L, painter);
 
 	L.items.push_back({{50, 90}, kItemStart, {FacingEighths({50, 90}, {50, 74}), 0, 0, 0}, 0, "player start"});
-	// The four king water pipes on the rim (parm 0 = pipe number).
-	const P2 pipes[4] = {{50, 27}, {67, 44}, {50, 61}, {33, 44}};
+	// The king waits at the north of the arena and wakes when the player comes down into the bowl.
+	L.items.push_back({{50, 35}, kAntKingItem, {0, 0, 0, 0}, 0, "the ant king"});
+	// Four king water pipes stand in the bowl (parm 0 = pipe number), each a little to the side of the way the
+	// king comes at a player on the bowl's floor, so that he stops to throw in its spray and the way to him is
+	// open for a fast ball.
+	const P2 pipes[4] = {{51.5625f, 39.375f}, {48.4375f, 39.375f}, {41.5f, 46}, {58.5f, 48}};
 	for (int i = 0; i < 4; i++) L.items.push_back({pipes[i], kItemKingWaterPipe, {int8_t(i), 0, 0, 0}, 0, "king water pipe"});
 	L.items.push_back({{40, 84}, kItemVerticalLeakyPipe, {0, 0, 0, 2}, 0, "leaky pipe, entry cave"});
 	L.items.push_back({{62, 86}, kItemHorizontalLeakyPipe, {1, 10, 0, 2}, 0, "pipe along the entry cave wall"});
@@ -91,12 +96,16 @@ Level BuildAntKing()
 	L.items.push_back({{54, 86}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health in the entry cave"});
 	L.items.push_back({{46, 44}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time in the bowl"});
 	L.items.push_back({{54, 44}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health in the bowl"});
+	L.items.push_back({{48, 57}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time at the bowl's south edge"});
+	L.items.push_back({{52.5f, 68}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time in the tunnel"});
 	L.items.push_back({{44, 92}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the entry cave"});
 	L.items.push_back(CheckpointOnRoute(main, 1, 0));
 	// ---- patrols and hanging roots ----
 	const float kPi = 3.14159265f;
 	L.splines.push_back({"ants round the bowl", LoopAround(kArena, 8, 8, 8), {{0.0f, 9}, {0.5f, 9}}});
-	L.splines.push_back({"roach on the arena floor", LoopAround(kArena, 14, 14, 12), {{0.0f, 53}}});
+	// The roaches keep to the ends of the entry cave: their gas catches fire from the king's, and a fire in his
+	// arena would burn the fight away from the player.
+	L.splines.push_back({"roach in the entry cave's west end", LoopAround({45, 87}, 1.5f, 1.5f, 8), {{0.0f, 53}}});
 	AddFences(L, 6, Arc(kArena, 16, 16, 0, 2 * kPi, 32), "roots round the arena");
 	AddFences(L, 6, {{46, 80}, {50, 78}, {54, 80}}, "roots in the tunnel");
 	// Big stones where a chamber is roomy enough for them (500 high, 170 each side, with room above), clear of
@@ -114,11 +123,11 @@ Level BuildAntKing()
 	}
 	// ---- the king's guard (after the stones, which need the few roomy spots): two fire ants in the arena's
 	// northern corners, beyond breathing range of the way round the bowl until the player turns toward them, a
-	// slug round the bowl's middle and a roach south of it. ----
+	// slug in the bowl's south. ----
 	L.items.push_back({{34, 30}, kWingedFireAntItem, {0, 0, 0, 0}, 0, "fire ant in the arena's north-west corner"});
 	L.items.push_back({{66, 30}, kWingedFireAntItem, {0, 0, 0, 0}, 0, "fire ant in the arena's north-east corner"});
-	L.items.push_back({{50, 50}, kRoachItem, {0, 0, 0, 0}, 0, "roach in the bowl"});
-	L.splines.push_back({"slug round the bowl's middle", LoopAround(kArena, 2.5f, 4, 8), {{0.0f, 8}}});
+	L.items.push_back({{55, 90}, kRoachItem, {0, 0, 0, 0}, 0, "roach in the entry cave's east end"});
+	L.splines.push_back({"slug in the bowl's south", LoopAround({50, 52}, 2.5f, 2.5f, 8), {{0.0f, 8}}});
 	return L;
 }
 
