@@ -3,14 +3,15 @@
 #include "Items/Triggers.h"
 
 #include "Enemies/Enemies.h"
+#include "Items/HiveWorks.h"
 #include "Items/Items.h"
 
 TriggerRoutine gTriggerTable[NUM_TRIGGER_KINDS] = {
 	DoTrig_PowerupContainer, // 0  power-up container
 	nullptr,   // 1  rideable water bug
 	nullptr,   // 2  rideable dragonfly
-	nullptr,   // 3  falling honeycomb platform
-	nullptr,   // 4  detonator plunger
+	DoTrig_HoneycombPlatform, // 3  falling honeycomb platform
+	DoTrig_Detonator,        // 4  detonator plunger
 	DoTrig_Checkpoint,       // 5  checkpoint flag
 	DoTrig_LawnDoor,         // 6  lawn door
 	DoTrig_SpiderWeb,        // 7  spider's web ball

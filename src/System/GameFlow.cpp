@@ -21,6 +21,7 @@
 #include "Screens/WinLose.h"
 #include "Skeleton/SkeletonFile.h"
 #include "QD3D/LevelCamera.h"
+#include "Items/HiveWorks.h"
 #include "Items/Items.h"
 #include "Items/Liquids.h"
 #include "Items/Particles.h"

@@ -26,5 +26,4 @@
 
 // ---- Enemies, items, liquids, particles ----
 void ForgetSpecialObjectPointers() { gPlayerNode = nullptr; }
-void UpdateHoneyTubeTextureAnimation() {}
 void UpdateRootSwingPhases() {}

@@ -22,5 +22,4 @@ using ViewDrawRoutine = void (*)(ViewSetup*);
 
 // ---- Enemies, items, liquids ----
 void ForgetSpecialObjectPointers();                       // player, boss and event objects
-void UpdateHoneyTubeTextureAnimation();
 void UpdateRootSwingPhases();

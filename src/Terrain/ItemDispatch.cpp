@@ -2,6 +2,7 @@
 #include "Terrain/ItemDispatch.h"
 
 #include "Enemies/Enemies.h"
+#include "Items/HiveWorks.h"
 #include "Items/Items.h"
 #include "Items/Liquids.h"
 #include "Items/Scenery.h"
@@ -45,11 +46,11 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	AddPondGrass,            // 23
 	AddReed,                 // 24
 	AddPondFish,             // 25
-	DeclineUnwrittenItem,    // 26 AddHoneycombPlatform
+	AddHoneycombPlatform,    // 26
 	AddLiquidPatchKind1,     // 27 AddLiquidPatch, liquid kind 1
 	AddFirecracker,          // 28
-	DeclineUnwrittenItem,    // 29 AddDetonator
-	DeclineUnwrittenItem,    // 30 AddHiveDoor
+	AddDetonator,            // 29
+	AddHiveDoor,             // 30
 	AddMosquito,             // 31
 	AddCheckpoint,           // 32
 	AddLawnDoor,             // 33
@@ -64,7 +65,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	nullptr,                 // 42 firefly drop point: no object
 	DeclineUnwrittenItem,    // 43 AddFlameJet
 	DeclineUnwrittenItem,    // 44 AddWaterValve
-	DeclineUnwrittenItem,    // 45 AddHoneyTube
+	AddHoneyTube,            // 45
 	AddLarva,                // 46
 	AddFlyingBee,            // 47
 	DeclineUnwrittenItem,    // 48 AddWorkerBee
@@ -81,6 +82,6 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	DeclineUnwrittenItem,    // 59 AddAntKing
 	AddFaucet,               // 60
 	AddWoodPost,             // 61
-	DeclineUnwrittenItem,    // 62 AddFloorSpike
+	AddFloorSpike,           // 62
 	DeclineUnwrittenItem,    // 63 AddKingWaterPipe
 };
