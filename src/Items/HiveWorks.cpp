@@ -164,7 +164,7 @@ constexpr uint16_t kPlatformSortKey = 4;
 constexpr uint32_t kSolidPlatformCollision = COLLTYPE_IMPASSABLE | COLLTYPE_NOSNAPBACK | COLLTYPE_SOLID
 	| COLLTYPE_SHADOWREST;                                                      // 0xC0030
 constexpr uint32_t kFallingPlatformCollision = COLLTYPE_IMPASSABLE | COLLTYPE_NOSNAPBACK | COLLTYPE_CAMERABLOCK
-	| COLLTYPE_PLAYERONLY | COLLTYPE_SHADOWREST | COLLTYPE_TRIGGER;             // 0xC8238
+	| COLLTYPE_PLAYERONLY | COLLTYPE_SHADOWREST | COLLTYPE_SOLID | COLLTYPE_TRIGGER;   // 0xC8238
 constexpr uint32_t kMovingPlatformCollision = COLLTYPE_IMPASSABLE | COLLTYPE_NOSNAPBACK | COLLTYPE_CAMERABLOCK
 	| COLLTYPE_PLATFORM | COLLTYPE_SHADOWREST | COLLTYPE_SOLID;                 // 0xC8070
 constexpr LocalBox kSmallPlatformBox = {84, -390, -260, 260, 260, -260};
