@@ -73,7 +73,7 @@ EnemyKillRoutine gEnemyKillRoutines[MAX_ENEMY_KINDS] = {
 	nullptr,        // 7  caterpillar: cannot be killed
 	KillLarva,      // 8
 	KillFlyingBee,  // 9
-	nullptr,        // 10 worker bee
+	KillWorkerBee,  // 10
 	nullptr,        // 11 queen bee
 	KillRoach,      // 12
 	KillSkippy,     // 13
@@ -104,6 +104,7 @@ void InstallEnemyHooks()
 	gPlayerMoveHooks.contactEnemy[ENEMY_KIND_FLYINGBEE] = FlyingBeeContact;
 	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_SPIDER] = BallHitSpider;
 	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_SPIDER] = KickSpiderHook;
+	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_WORKERBEE] = BallHitWorkerBee;
 	gBuddyDamageEnemy = DamageEnemy;
 }
 

@@ -68,7 +68,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	AddHoneyTube,            // 45
 	AddLarva,                // 46
 	AddFlyingBee,            // 47
-	DeclineUnwrittenItem,    // 48 AddWorkerBee
+	AddWorkerBee,            // 48
 	DeclineUnwrittenItem,    // 49 AddQueenBee
 	MarkItemPresent,         // 50 no object, but present
 	DeclineUnwrittenItem,    // 51 AddStump

@@ -55,7 +55,7 @@ SplineItemAddRoutine gSplineItemAddRoutines[NUM_SPLINE_ITEM_TYPES] = {
 	nullptr,   // 45
 	PrimeLarvaOnSpline,   // 46
 	nullptr,   // 47
-	nullptr,   // 48 PrimeWorkerBeeOnSpline
+	PrimeWorkerBeeOnSpline,   // 48
 	nullptr,   // 49
 	nullptr,   // 50
 	nullptr,   // 51
