@@ -134,16 +134,19 @@ Level BuildBeeHive()
 	L.items.push_back({{44, 62.5f}, kDetonatorItem, {0, 0, 0, 0}, 0, "detonator 0 in the nursery"});
 	L.items.push_back({{60, 58}, kHiveDoorItem, {0, 1, 0, 0}, 0, "hive door of the door passage (detonator 0)"});
 	L.items.push_back({{62, 60.5f}, kFirecrackerItem, {0, 0, 0, 0}, 0, "firecracker by the first door"});
+	// Detonator 1 has a plunger at each landing of the moat: at the foot of the comb ramp past the platforms, and
+	// at the ferry's landing to the west.
 	L.items.push_back({{80, 30.6f}, kDetonatorItem, {1, 3, 0, 0}, 0, "detonator 1 at the foot of the comb ramp"});
+	L.items.push_back({{77.25f, 31.2f}, kDetonatorItem, {1, 4, 0, 0}, 0, "detonator 1 at the ferry's landing"});
 	L.items.push_back({{88, 18.5f}, kHiveDoorItem, {1, 1, 2, 0}, 0, "hive door before the exit chamber (detonator 1)"});
 	L.items.push_back({{96, 12.5f}, kFirecrackerItem, {1, 0, 0, 0}, 0, "firecracker in the exit chamber"});
 	L.items.push_back({{97, 18}, kWorkerBeeItem, {1, 0, 0, 1}, 0, "worker bee in the exit chamber (detonator 1)"});
 	// ---- the honey moat: a solid comb on the near side, a falling one that comes back after it, out to the far
-	// rim; a respawning small comb to the west for a second try; the ferry to the east ----
+	// rim; a respawning small comb to the east for a second try; the ferry to the west ----
 	L.items.push_back({{80.8f, 40.2f}, kPlatformItem, {kSolidComb, 1, 0, 0}, 0, "solid comb, moat near side"});
 	L.items.push_back({{81.2f, 35.8f}, kPlatformItem, {kFallingComb, 1, 0, kRespawns}, 0, "falling comb, moat far side"});
-	L.items.push_back({{77.4f, 38}, kPlatformItem, {kFallingComb, 1, 0, kRespawns | kSmallComb}, 0,
-		"small falling comb, west of the way"});
+	L.items.push_back({{84.6f, 38}, kPlatformItem, {kFallingComb, 1, 0, kRespawns | kSmallComb}, 0,
+		"small falling comb, east of the way"});
 	// ---- floor spikes up the comb ramp, off the way's middle: a bug wandering to the walls meets them ----
 	L.items.push_back({{84.0f, 26.5f}, kSpikeItem, {0, 0, 0, 0}, 0, "floor spike on the comb ramp"});
 	L.items.push_back({{80.9f, 23.5f}, kSpikeItem, {0, 0, 0, 0}, 0, "floor spike on the comb ramp"});
@@ -154,8 +157,8 @@ Level BuildBeeHive()
 	const float kPi = 3.14159265f;
 	L.splines.push_back({"larva in the nursery", LoopAround({40, 56}, 4, 3, 6), {{0.0f, 46}}});
 	L.splines.push_back({"worker bee in the honey hall", LoopAround({78, 60}, 5, 4, 6), {{0.0f, 48}}});
-	// A small comb ferries up and down the moat east of the platforms, its top 46 below the floor.
-	L.splines.push_back({"comb ferry across the honey moat", LoopAround({84.6f, 38}, 0.6f, 2.6f, 8),
+	// A small comb ferries up and down the moat west of the platforms, its top 46 below the floor.
+	L.splines.push_back({"comb ferry across the honey moat", LoopAround({76.8f, 38}, 0.6f, 2.6f, 8),
 		{{0.0f, kPlatformItem, {0, 1, 0, kSmallComb}}}});
 	AddFences(L, 8, Arc({30, 88}, 7.5f, 7.5f, 0, 2 * kPi, 24), "wax wall of the entrance hall");
 	AddFences(L, 8, Arc({40, 58}, 9.5f, 8.5f, 0, 2 * kPi, 28), "wax wall of the nursery");
