@@ -130,7 +130,7 @@ Level BuildBeeHive()
 	L.items.push_back(CheckpointOnRoute(main, 7, 1));
 	L.items.push_back(ExitAtRouteEnd(main));
 	// ---- the gated way: detonator 0 in the nursery breaks the door of the door passage; detonator 1, across the
-	// honey moat at the foot of the comb ramp, breaks the door before the exit chamber and wakes its guards ----
+	// honey moat at the foot of the comb ramp, breaks the door before the exit chamber ----
 	L.items.push_back({{44, 62.5f}, kDetonatorItem, {0, 0, 0, 0}, 0, "detonator 0 in the nursery"});
 	L.items.push_back({{60, 58}, kHiveDoorItem, {0, 1, 0, 0}, 0, "hive door of the door passage (detonator 0)"});
 	L.items.push_back({{62, 60.5f}, kFirecrackerItem, {0, 0, 0, 0}, 0, "firecracker by the first door"});
@@ -140,7 +140,9 @@ Level BuildBeeHive()
 	L.items.push_back({{77.25f, 31.2f}, kDetonatorItem, {1, 4, 0, 0}, 0, "detonator 1 at the ferry's landing"});
 	L.items.push_back({{88, 18.5f}, kHiveDoorItem, {1, 1, 2, 0}, 0, "hive door before the exit chamber (detonator 1)"});
 	L.items.push_back({{96, 12.5f}, kFirecrackerItem, {1, 0, 0, 0}, 0, "firecracker in the exit chamber"});
-	L.items.push_back({{97, 18}, kWorkerBeeItem, {1, 0, 0, 1}, 0, "worker bee in the exit chamber (detonator 1)"});
+	// The first blast wakes the exit chamber's guards (gated items appear when their ground next comes into the
+	// item area, so they wait on the far detonator 0, fired long before the player nears the chamber).
+	L.items.push_back({{97, 18}, kWorkerBeeItem, {0, 0, 0, 1}, 0, "worker bee in the exit chamber (detonator 0)"});
 	// ---- the honey moat: a solid comb on the near side, a falling one that comes back after it, out to the far
 	// rim; a respawning small comb to the east for a second try; the ferry to the west ----
 	L.items.push_back({{80.8f, 40.2f}, kPlatformItem, {kSolidComb, 1, 0, 0}, 0, "solid comb, moat near side"});
@@ -188,7 +190,7 @@ Level BuildBeeHive()
 	L.items.push_back({{86, 64}, kLarvaItem, {0, 0, 0, 0}, 0, "larva in the honey hall"});
 	L.items.push_back({{37, 56}, kFlyingBeeItem, {0, 0, 0, 0}, 0, "bee over the nursery"});
 	L.items.push_back({{86, 58}, kFlyingBeeItem, {0, 0, 0, 0}, 0, "bee in the honey hall"});
-	L.items.push_back({{100, 19}, kFlyingBeeItem, {0, 1, 0, 1}, 0, "bee guarding the exit chamber (detonator 1)"});
+	L.items.push_back({{100, 19}, kFlyingBeeItem, {0, 0, 0, 1}, 0, "bee guarding the exit chamber (detonator 0)"});
 	return L;
 }
 
