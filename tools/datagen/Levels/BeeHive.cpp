@@ -154,7 +154,7 @@ Level BuildBeeHive()
 	L.items.push_back({{80.9f, 23.5f}, kSpikeItem, {0, 0, 0, 0}, 0, "floor spike on the comb ramp"});
 	L.items.push_back({{84.4f, 21.0f}, kSpikeItem, {0, 0, 0, 0}, 0, "floor spike on the comb ramp"});
 	L.items.push_back({{98, 22}, kSpikeItem, {0, 0, 0, 0}, 0, "floor spike in the exit chamber"});
-	L.items.push_back({{83.4f, 31.6f}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health at the foot of the comb ramp"});
+	L.items.push_back({{84.2f, 32.2f}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health at the foot of the comb ramp"});
 	// ---- patrols and hive walls ----
 	const float kPi = 3.14159265f;
 	L.splines.push_back({"larva in the nursery", LoopAround({40, 56}, 4, 3, 6), {{0.0f, 46}}});
