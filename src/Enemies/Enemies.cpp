@@ -74,7 +74,7 @@ EnemyKillRoutine gEnemyKillRoutines[MAX_ENEMY_KINDS] = {
 	nullptr,        // 7  caterpillar: cannot be killed
 	KillLarva,      // 8
 	KillFlyingBee,  // 9
-	nullptr,        // 10 worker bee
+	KillWorkerBee,  // 10
 	nullptr,        // 11 queen bee
 	KillRoach,      // 12
 	KillSkippy,     // 13
@@ -107,6 +107,7 @@ void InstallEnemyHooks()
 	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_SPIDER] = KickSpiderHook;
 	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_KINGANT] = BallHitAntKing;
 	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_ANTKING] = KickAntKingHook;
+	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_WORKERBEE] = BallHitWorkerBee;
 	gBuddyDamageEnemy = DamageEnemy;
 }
 

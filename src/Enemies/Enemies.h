@@ -267,3 +267,13 @@ bool PrimeFoot(int splineIndex, SplineItemEntry* item);
 void MoveFoot(ObjNode* node);
 // The three boxes from the foot's position and heading.
 void CalcFootBoxes(ObjNode* foot);
+
+// ---- Worker bee (map item 48, spline item 48; the hive) ----
+bool AddWorkerBee(TerrainItemEntry* item, int x, int z);
+bool PrimeWorkerBeeOnSpline(int splineIndex, SplineItemEntry* item);
+void MoveWorkerBee(ObjNode* node);
+void MoveWorkerBeeOnSpline(ObjNode* node);
+void MoveStinger(ObjNode* node);
+// The ball never hurts a worker: the bee may stab at once; false.
+bool BallHitWorkerBee(ObjNode* player, ObjNode* bee);
+bool KillWorkerBee(ObjNode* bee);

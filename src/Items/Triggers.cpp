@@ -4,6 +4,7 @@
 
 #include "Enemies/Enemies.h"
 #include "Items/AntHillWorks.h"
+#include "Items/HiveWorks.h"
 #include "Items/Items.h"
 #include "Player/Rideables.h"
 #include "Items/KingWaterPipe.h"
@@ -12,8 +13,8 @@ TriggerRoutine gTriggerTable[NUM_TRIGGER_KINDS] = {
 	DoTrig_PowerupContainer, // 0  power-up container
 	DoTrig_WaterBug,         // 1  rideable water bug
 	DoTrig_DragonFly,        // 2  rideable dragonfly
-	nullptr,   // 3  falling honeycomb platform
-	nullptr,   // 4  detonator plunger
+	DoTrig_HoneycombPlatform, // 3  falling honeycomb platform
+	DoTrig_Detonator,        // 4  detonator plunger
 	DoTrig_Checkpoint,       // 5  checkpoint flag
 	DoTrig_LawnDoor,         // 6  lawn door
 	DoTrig_SpiderWeb,        // 7  spider's web ball

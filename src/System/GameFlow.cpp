@@ -22,6 +22,7 @@
 #include "Skeleton/SkeletonFile.h"
 #include "QD3D/LevelCamera.h"
 #include "Items/AntHillWorks.h"
+#include "Items/HiveWorks.h"
 #include "Items/Items.h"
 #include "Items/Liquids.h"
 #include "Items/Particles.h"

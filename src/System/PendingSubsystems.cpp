@@ -26,4 +26,3 @@
 
 // ---- Enemies, items, liquids, particles ----
 void ForgetSpecialObjectPointers() { gPlayerNode = nullptr; }
-void UpdateHoneyTubeTextureAnimation() {}

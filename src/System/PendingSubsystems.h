@@ -22,4 +22,3 @@ using ViewDrawRoutine = void (*)(ViewSetup*);
 
 // ---- Enemies, items, liquids ----
 void ForgetSpecialObjectPointers();                       // player, boss and event objects
-void UpdateHoneyTubeTextureAnimation();

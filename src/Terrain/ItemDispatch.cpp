@@ -4,6 +4,7 @@
 #include "Enemies/AntKing.h"
 #include "Enemies/Enemies.h"
 #include "Items/AntHillWorks.h"
+#include "Items/HiveWorks.h"
 #include "Items/Items.h"
 #include "Items/KingWaterPipe.h"
 #include "Items/Liquids.h"
@@ -50,11 +51,11 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	AddPondGrass,            // 23
 	AddReed,                 // 24
 	AddPondFish,             // 25
-	DeclineUnwrittenItem,    // 26 AddHoneycombPlatform
+	AddHoneycombPlatform,    // 26
 	AddLiquidPatchKind1,     // 27 AddLiquidPatch, liquid kind 1
 	AddFirecracker,          // 28
-	DeclineUnwrittenItem,    // 29 AddDetonator
-	DeclineUnwrittenItem,    // 30 AddHiveDoor
+	AddDetonator,            // 29
+	AddHiveDoor,             // 30
 	AddMosquito,             // 31
 	AddCheckpoint,           // 32
 	AddLawnDoor,             // 33
@@ -69,10 +70,10 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	nullptr,                 // 42 firefly drop point: no object
 	AddFlameJet,             // 43
 	AddWaterValve,           // 44
-	DeclineUnwrittenItem,    // 45 AddHoneyTube
+	AddHoneyTube,            // 45
 	AddLarva,                // 46
 	AddFlyingBee,            // 47
-	DeclineUnwrittenItem,    // 48 AddWorkerBee
+	AddWorkerBee,            // 48
 	DeclineUnwrittenItem,    // 49 AddQueenBee
 	MarkItemPresent,         // 50 no object, but present
 	AddStump,                // 51
@@ -86,6 +87,6 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	AddAntKing,              // 59
 	AddFaucet,               // 60
 	AddWoodPost,             // 61
-	DeclineUnwrittenItem,    // 62 AddFloorSpike
+	AddFloorSpike,           // 62
 	AddKingWaterPipe,        // 63
 };

@@ -4,6 +4,7 @@
 #include "Terrain/Splines.h"
 
 #include "Enemies/Enemies.h"
+#include "Items/HiveWorks.h"
 
 SplineItemAddRoutine gSplineItemAddRoutines[NUM_SPLINE_ITEM_TYPES] = {
 	nullptr,   // 0
@@ -32,7 +33,7 @@ SplineItemAddRoutine gSplineItemAddRoutines[NUM_SPLINE_ITEM_TYPES] = {
 	nullptr,   // 23
 	nullptr,   // 24
 	nullptr,   // 25
-	nullptr,   // 26 PrimeMovingPlatform
+	PrimeMovingPlatform,   // 26
 	nullptr,   // 27
 	nullptr,   // 28
 	nullptr,   // 29
@@ -54,7 +55,7 @@ SplineItemAddRoutine gSplineItemAddRoutines[NUM_SPLINE_ITEM_TYPES] = {
 	nullptr,   // 45
 	PrimeLarvaOnSpline,   // 46
 	nullptr,   // 47
-	nullptr,   // 48 PrimeWorkerBeeOnSpline
+	PrimeWorkerBeeOnSpline,   // 48
 	nullptr,   // 49
 	nullptr,   // 50
 	nullptr,   // 51
