@@ -55,6 +55,11 @@ void KickSpiderHook(ObjNode* spider, const Vector3D* velocity, float damage)
 	KnockSpider(spider, velocity, damage);
 }
 
+void KickQueenBeeHook(ObjNode* queen, const Vector3D* velocity, float damage)
+{
+	KickQueenBee(queen, velocity->x, velocity->z, damage);
+}
+
 bool CountsInTotal(int kind)
 {
 	return kind != ENEMY_KIND_FIREFLY;
@@ -74,7 +79,7 @@ EnemyKillRoutine gEnemyKillRoutines[MAX_ENEMY_KINDS] = {
 	KillLarva,      // 8
 	KillFlyingBee,  // 9
 	KillWorkerBee,  // 10
-	nullptr,        // 11 queen bee
+	KillQueenBee,   // 11
 	KillRoach,      // 12
 	KillSkippy,     // 13
 	nullptr,        // 14 ant king
@@ -105,6 +110,8 @@ void InstallEnemyHooks()
 	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_SPIDER] = BallHitSpider;
 	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_SPIDER] = KickSpiderHook;
 	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_WORKERBEE] = BallHitWorkerBee;
+	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_QUEENBEE] = BallHitQueenBee;
+	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_QUEENBEE] = KickQueenBeeHook;
 	gBuddyDamageEnemy = DamageEnemy;
 }
 
@@ -115,7 +122,7 @@ void ResetEnemyCounts()
 	gEnemyCount = 0;
 	ForgetFireFlies();
 	gRoachGasFireGroup = -1;
-	// No boss kind is in the game yet; their pointers are cleared here once they are.
+	ForgetQueenBee();
 	InstallEnemyHooks();
 }
 
