@@ -238,6 +238,8 @@ void QueenStand(ObjNode* queen)
 		queen->FloatVars[kStateTimer] = kLayTime;
 		queen->EventFlags[kLayEventFlag] = 0;
 		queen->EventFlags[kEggAllowedFlag] = 1;
+		Trace_Printf(kTrace_Events, "EVENT queen action=lay base=%d x=%.1f z=%.1f", gQueenBaseIndex,
+			gCurrentPosition.x, gCurrentPosition.z);
 	}
 	UpdateQueenBee(queen);
 }
@@ -292,6 +294,8 @@ void QueenFly(ObjNode* queen)
 				gCurrentVelocity = {0, 0, 0};
 				BlendToSkeletonAnim(queen->Skeleton, QUEEN_ANIM_STAND, 5);
 				queen->FloatVars[kStateTimer] = kStandTimeAfterFlight;
+				Trace_Printf(kTrace_Events, "EVENT queen action=land base=%d x=%.1f z=%.1f", gQueenBaseIndex,
+					gCurrentPosition.x, gCurrentPosition.z);
 			}
 			break;
 		}
