@@ -56,6 +56,11 @@ void KickSpiderHook(ObjNode* spider, const Vector3D* velocity, float damage)
 	KnockSpider(spider, velocity, damage);
 }
 
+void KickQueenBeeHook(ObjNode* queen, const Vector3D* velocity, float damage)
+{
+	KickQueenBee(queen, velocity->x, velocity->z, damage);
+}
+
 bool CountsInTotal(int kind)
 {
 	return kind != ENEMY_KIND_FIREFLY;
@@ -75,7 +80,7 @@ EnemyKillRoutine gEnemyKillRoutines[MAX_ENEMY_KINDS] = {
 	KillLarva,      // 8
 	KillFlyingBee,  // 9
 	KillWorkerBee,  // 10
-	nullptr,        // 11 queen bee
+	KillQueenBee,   // 11
 	KillRoach,      // 12
 	KillSkippy,     // 13
 	KillAntKing,    // 14
@@ -108,6 +113,8 @@ void InstallEnemyHooks()
 	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_KINGANT] = BallHitAntKing;
 	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_ANTKING] = KickAntKingHook;
 	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_WORKERBEE] = BallHitWorkerBee;
+	gPlayerMoveHooks.ballHitEnemy[ENEMY_KIND_QUEENBEE] = BallHitQueenBee;
+	gPlayerMoveHooks.kickEnemy[SKELETON_TYPE_QUEENBEE] = KickQueenBeeHook;
 	gBuddyDamageEnemy = DamageEnemy;
 }
 
@@ -119,6 +126,7 @@ void ResetEnemyCounts()
 	ForgetFireFlies();
 	gRoachGasFireGroup = -1;
 	ForgetAntKing();
+	ForgetQueenBee();
 	InstallEnemyHooks();
 }
 

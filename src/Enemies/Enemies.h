@@ -277,3 +277,24 @@ void MoveStinger(ObjNode* node);
 // The ball never hurts a worker: the bee may stab at once; false.
 bool BallHitWorkerBee(ObjNode* player, ObjNode* bee);
 bool KillWorkerBee(ObjNode* bee);
+
+// ---- Queen bee (map item 49: her bases; the one with parm[0] = 0 makes her) and her eggs ----
+constexpr int MAX_QUEEN_BASES = 15;
+extern ObjNode* gQueenBeeObj;                         // the live queen, or null
+extern int gNumQueenBases;
+extern float gQueenBaseCoord[MAX_QUEEN_BASES][2];     // x, z in world units, in map-list order
+extern int gQueenBaseOrder[MAX_QUEEN_BASES];          // each base's order number (parm[0])
+extern int gQueenBaseIndex;                           // the order number she flies to or stands on
+extern Point3D gQueenMidPoint;                        // the hover point halfway to the next base
+extern float gQueenTarget[2];                         // x, z of the next base
+// Level start: no queen, no bases (and the boss bar forgets her).
+void ForgetQueenBee();
+// Every map item 49 in list order is a base; none is the fatal assertion "No bases found".
+void FindQueenBases();
+bool AddQueenBee(TerrainItemEntry* item, int x, int z);
+void MoveQueenBee(ObjNode* node);
+void MoveQueenEgg(ObjNode* egg);
+// Only a ball faster than 1400 hurts her (0.7), never while she is still reeling from a hit.
+bool BallHitQueenBee(ObjNode* player, ObjNode* queen);
+bool KickQueenBee(ObjNode* queen, float vx, float vz, float damage);
+bool KillQueenBee(ObjNode* queen);

@@ -74,7 +74,7 @@ TerrainItemAddRoutine gTerrainItemAddRoutines[NUM_MAP_ITEM_TYPES] = {
 	AddLarva,                // 46
 	AddFlyingBee,            // 47
 	AddWorkerBee,            // 48
-	DeclineUnwrittenItem,    // 49 AddQueenBee
+	AddQueenBee,             // 49
 	MarkItemPresent,         // 50 no object, but present
 	AddStump,                // 51
 	AddRollingBoulder,       // 52

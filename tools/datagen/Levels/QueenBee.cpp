@@ -6,8 +6,11 @@
 //           it, so the whole first window is inside the map.
 //   route   up the entry passage (50, 76) into the hall (50, 48; radius about 26 tiles, roof 2200), round the
 //           dais (50, 48; 120 high, radius 6) and through the alcoves (each 18 tiles from the centre).
+//   queen   her three bases on the hall floor: west (36, 50) where she starts, north-east (60, 38), south-east
+//           (62, 57); worker bees in the two north alcoves and on a loop on the south-east floor.
 //   regions floor: royal comb, the dais wax, alcove wax; roof: comb vaults, dark wax.
 #include <cmath>
+#include <iterator>
 
 #include "LevelKit.h"
 
@@ -24,7 +27,12 @@ const std::vector<Material> kMaterials = {
 };
 constexpr uint32_t kSeed = 1600;
 constexpr P2 kHall{50, 48};
-constexpr int kLarvaItem = 46, kFlyingBeeItem = 47;
+constexpr int kLarvaItem = 46, kFlyingBeeItem = 47, kWorkerBeeItem = 48, kQueenBaseItem = 49;
+// The queen's bases on the open hall floor, in her flying order. The list of map items is sorted by x and
+// she starts on the first base found, so the base of order 0 lies farthest west. Each leg is long enough for
+// her to reach her flying height well before the halfway point, and each base has open floor round it for
+// the long, fast ball runs that hurt her.
+constexpr P2 kQueenBases[] = {{36, 50}, {60, 38}, {62, 57}};
 }  // namespace
 
 Level BuildQueenBee()
@@ -91,11 +99,15 @@ Level BuildQueenBee()
 	// On the dais, inside the ring the way runs round.
 	L.items.push_back({{50, 46}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time on the dais"});
 	L.items.push_back({{50, 50}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health on the dais"});
+	// Ball time by the queen's first base, for the long fight on the ball.
+	L.items.push_back({{39, 46}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time by the queen's first base"});
+	L.items.push_back({{41, 44}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time by the queen's first base"});
 	L.items.push_back({{44, 84}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the antechamber"});
 	L.items.push_back(CheckpointOnRoute(main, 2, 0));
 	// ---- patrols and hive walls ----
 	const float kPi = 3.14159265f;
-	L.splines.push_back({"worker bees round the dais", LoopAround(kHall, 10, 10, 8), {{0.0f, 48}, {0.5f, 48}}});
+	// A worker patrols the hall's south-east floor, clear of the queen's first base where the fight starts.
+	L.splines.push_back({"worker bee on the south-east floor", LoopAround({66, 62}, 4, 3, 6), {{0.0f, 48}}});
 	L.splines.push_back({"larva on the hall floor", LoopAround(kHall, 14, 14, 10, kPi / 6), {{0.0f, 46}}});
 	// Wax walls between the alcoves' mouths.
 	for (int i = 0; i < 6; i++) {
@@ -116,12 +128,18 @@ Level BuildQueenBee()
 		L.items.insert(L.items.end(), stones.begin(), stones.end());
 	}
 	// ---- the hall's creatures (after the stones, which need the few roomy spots): larvae south and north of the
-	// dais, where the way round it passes at a distance, and bees over the hall's far corners, out of the long
-	// ball runs' lines until they dive. ----
+	// dais, where the way round it passes at a distance, and bees over the hall's north end, away from the
+	// queen's bases and the long ball runs there until they dive. ----
 	L.items.push_back({{50, 55}, kLarvaItem, {0, 0, 0, 0}, 0, "larva south of the dais"});
 	L.items.push_back({{50, 41}, kLarvaItem, {0, 0, 0, 0}, 0, "larva north of the dais"});
-	L.items.push_back({{36, 38}, kFlyingBeeItem, {0, 0, 0, 0}, 0, "bee over the hall's north-west"});
-	L.items.push_back({{64, 38}, kFlyingBeeItem, {0, 0, 0, 0}, 0, "bee over the hall's north-east"});
+	for (size_t i = 0; i < std::size(kQueenBases); i++)
+		L.items.push_back({kQueenBases[i], kQueenBaseItem, {int8_t(i), 0, 0, 0}, 0,
+			i == 0 ? "the queen's first base: she starts here" : "one of the queen's bases"});
+	// Two worker bees keep the north alcoves, out of the fight's ball runs; they wake when the player comes near.
+	L.items.push_back({alcoves[3], kWorkerBeeItem, {0, 0, 0, 0}, 0, "worker bee in the north-west alcove"});
+	L.items.push_back({alcoves[5], kWorkerBeeItem, {0, 0, 0, 0}, 0, "worker bee in the north-east alcove"});
+	L.items.push_back({{45, 27}, kFlyingBeeItem, {0, 0, 0, 0}, 0, "bee over the hall's north end"});
+	L.items.push_back({{55, 27}, kFlyingBeeItem, {0, 0, 0, 0}, 0, "bee over the hall's north end"});
 	return L;
 }
 

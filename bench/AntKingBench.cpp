@@ -1,5 +1,5 @@
-// Boss fight benchmarks: one steady frame of the object move pass and the particle groups in the heaviest
-// moment of a fight. The ant king's: the burning king smoking and his staff flaming (two magnet groups
+// The ant king's fight: one steady frame of the object move pass and the particle groups in the heaviest
+// moment of the fight: the burning king smoking and his staff flaming (two magnet groups
 // filling up), his fireballs flying at the player and bursting, and a king water pipe gushing nearby (out of
 // his reach, so that his fire stays lit). Game logic must allocate nothing per frame (counter
 // "allocations") and stay within 2 ms a frame ("logic_ms"); the run fails otherwise. Needs the generated
