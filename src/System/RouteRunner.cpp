@@ -8,6 +8,7 @@
 #include "QD3D/Renderer.h"
 #include "QD3D/View.h"
 #include "Screens/Bonus.h"
+#include "Screens/Infobar.h"
 #include "Screens/MainMenu.h"
 #include "Screens/ScreenFramework.h"
 #include "Screens/TitleScreens.h"
@@ -363,22 +364,38 @@ StepResult StepLevel(const RouteCommand& c, uint8_t keys[])
 	return StepResult::Busy;
 }
 
+// goto and goto-boss: the autopilot steers toward a fixed world point, or toward a point kept at an offset
+// from the level's boss (the infobar's boss) as it moves.
 StepResult StepGoto(const RouteCommand& c, uint8_t keys[])
 {
+	const bool boss = c.op == RouteOp::GotoBoss;
+	const char* verb = boss ? "goto-boss" : "goto";
 	if (!gPlayerNode)
 	{
-		EndRoute(false, "goto: there is no player");
+		EndRoute(false, "%s: there is no player", verb);
 		return StepResult::Busy;
 	}
-	const float dx = c.x - gPlayerPosition.x, dz = c.z - gPlayerPosition.z;
+	float x = c.x, z = c.z;
+	if (boss)
+	{
+		const ObjNode* target = GetInfobarBoss();
+		if (!target)
+		{
+			EndRoute(false, "goto-boss: the level has no boss");
+			return StepResult::Busy;
+		}
+		x += target->Position.x;
+		z += target->Position.z;
+	}
+	const float dx = x - gPlayerPosition.x, dz = z - gPlayerPosition.z;
 	const float distance = std::sqrt(dx * dx + dz * dz);
 	if (distance <= c.radius)
 		return StepResult::Done;
 	if (gRoute.elapsed >= c.frames)
-		EndRoute(false, "goto: still %.0f units from (%.0f, %.0f) after %g s (player at %.0f, %.0f)", double(distance),
-			double(c.x), double(c.z), double(Seconds(c.frames)), double(gPlayerPosition.x), double(gPlayerPosition.z));
+		EndRoute(false, "%s: still %.0f units from (%.0f, %.0f) after %g s (player at %.0f, %.0f)", verb, double(distance),
+			double(x), double(z), double(Seconds(c.frames)), double(gPlayerPosition.x), double(gPlayerPosition.z));
 
-	gRoute.steer = Route_ChooseSteering(gPlayerPosition.x, gPlayerPosition.z, c.x, c.z, gCamHeading, gRoute.steer);
+	gRoute.steer = Route_ChooseSteering(gPlayerPosition.x, gPlayerPosition.z, x, z, gCamHeading, gRoute.steer);
 	if (gRoute.steer & ROUTE_STEER_FORWARD) PressAction(keys, kKey_Forward);
 	if (gRoute.steer & ROUTE_STEER_BACKWARD) PressAction(keys, kKey_Backward);
 	if (gRoute.steer & ROUTE_STEER_LEFT) PressAction(keys, kKey_Left);
@@ -488,6 +505,7 @@ StepResult StepCommand(const RouteCommand& c, uint8_t keys[])
 			return StepResult::Busy;
 
 		case RouteOp::Goto:
+		case RouteOp::GotoBoss:
 			return StepGoto(c, keys);
 
 		case RouteOp::Expect:

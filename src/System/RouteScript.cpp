@@ -178,18 +178,19 @@ bool ParseCommand(Parser& p, RouteCommand* c)
 		c->op = RouteOp::Wait;
 		return WantTokens(p, 2, 2, "wait <seconds>") && ParseSeconds(p, t[1], "wait", &c->frames);
 	}
-	if (std::strcmp(verb, "goto") == 0)
+	if (std::strcmp(verb, "goto") == 0 || std::strcmp(verb, "goto-boss") == 0)
 	{
-		c->op = RouteOp::Goto;
-		if (!WantTokens(p, 3, 5, "goto <x> <z> [radius] [timeout]"))
+		const bool boss = verb[4] == '-';
+		c->op = boss ? RouteOp::GotoBoss : RouteOp::Goto;
+		if (!WantTokens(p, 3, 5, boss ? "goto-boss <dx> <dz> [radius] [timeout]" : "goto <x> <z> [radius] [timeout]"))
 			return false;
 		if (!ParseNumber(t[1], &c->x) || !ParseNumber(t[2], &c->z))
-			return p.Fail("goto: \"%s %s\" is not a world position", t[1], t[2]);
+			return p.Fail("%s: \"%s %s\" is not %s", verb, t[1], t[2], boss ? "an offset" : "a world position");
 		c->radius = ROUTE_DEFAULT_GOTO_RADIUS;
 		if (n >= 4 && (!ParseNumber(t[3], &c->radius) || c->radius <= 0))
-			return p.Fail("goto: radius \"%s\" is not a positive number", t[3]);
+			return p.Fail("%s: radius \"%s\" is not a positive number", verb, t[3]);
 		c->frames = Route_SecondsToFrames(ROUTE_DEFAULT_GOTO_TIMEOUT);
-		return n < 5 || ParseSeconds(p, t[4], "goto", &c->frames);
+		return n < 5 || ParseSeconds(p, t[4], verb, &c->frames);
 	}
 	if (std::strcmp(verb, "press") == 0)
 	{

@@ -38,6 +38,7 @@ enum class RouteOp : uint8_t
 	Type,           // type <text>
 	Wait,           // wait <seconds>
 	Goto,           // goto <x> <z> [radius] [timeout]
+	GotoBoss,       // goto-boss <dx> <dz> [radius] [timeout]: toward the level's boss, wherever it is now
 	Press,          // press <action>
 	Hold,           // hold <action> <seconds>
 	Cheat,          // cheat <F1..F7> [seconds]
@@ -67,7 +68,7 @@ struct RouteCommand
 	int file;                  // index in RouteScript::files (0: the script itself)
 	int level;                 // Level
 	int frames;                // Wait, Hold, Cheat: duration; Goto, Expect*, Level, NewGame: timeout
-	float x, z, radius;        // Goto
+	float x, z, radius;        // Goto; GotoBoss: x, z are the offset from the boss
 	int action;                // Press, Hold: a kKey_ action
 	int cheatKey;              // Cheat: 1..7 for F1..F7
 	char name[ROUTE_MAX_NAME]; // Expect: event name; ExpectScreen: screen name; Type: the text

@@ -5,6 +5,7 @@
 #include "Input/Input.h"
 #include "QD3D/View.h"
 #include "Screens/Bonus.h"
+#include "Screens/Infobar.h"
 #include "Screens/MainMenu.h"
 #include "Screens/ScreenFramework.h"
 #include "System/Alerts.h"
@@ -142,6 +143,40 @@ TEST_F(RouteRunner, ExpectPlayerReadsTheGameAndFailsWithItsLine)
 	EXPECT_STREQ(Route_LastResult(), "ROUTE FAIL line 4: expect-player: lives is 2, wanted == 3");
 	Poll();
 	EXPECT_EQ(gEnds, 1) << "an ended route does nothing more";
+}
+
+TEST_F(RouteRunner, GotoBossSteersAtTheBossWhereItIsNowAndFailsWithoutOne)
+{
+	static ObjNode player, boss;
+	player = ObjNode{};
+	boss = ObjNode{};
+	gPlayerNode = &player;
+	gPlayerPosition = {0, 0, 0};
+	boss.Position = {-300, 0, 0};
+	SetInfobarBoss(&boss);
+	// The player already stands at the offset point of the first line; the second steers at the boss.
+	Start("goto-boss 300 0 50 1\ngoto-boss 0 0 50 1\nend\n");
+	EXPECT_FALSE(Poll().empty());
+	EXPECT_EQ(gEnds, 0);
+	boss.Position = {20, 0, 30};   // she came to the player: the next poll finds her within reach
+	Poll();
+	EXPECT_EQ(gEnds, 1);
+	EXPECT_TRUE(Route_Succeeded());
+	Route_Stop();
+
+	boss.Position = {-3000, 0, 0};
+	Start("goto-boss 0 0 50 0.05\nend\n");
+	for (int i = 0; i < 6 && !gEnds; i++)
+		Poll();
+	EXPECT_STREQ(Route_LastResult(), "ROUTE FAIL line 1: goto-boss: still 3000 units from (-3000, 0) after 0.05 s (player at 0, 0)");
+	Route_Stop();
+
+	SetInfobarBoss(nullptr);
+	Start("goto-boss 0 0\nend\n");
+	Poll();
+	EXPECT_EQ(gEnds, 1);
+	EXPECT_STREQ(Route_LastResult(), "ROUTE FAIL line 1: goto-boss: the level has no boss");
+	gPlayerNode = nullptr;
 }
 
 TEST_F(RouteRunner, HitsCountTheHurtEventsSinceTheLevelStarted)
