@@ -169,7 +169,7 @@ Level BuildAntHill()
 	L.items.push_back({{58, 71}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time in the valve room"});
 	L.items.push_back({{24.5f, 50}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time before the first chasm"});
 	L.items.push_back({{109, 99}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time before the second chasm"});
-	L.items.push_back({{24.5f, 62.5f}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health past the first chasm's root"});
+	L.items.push_back({{24.5f, 61}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health past the first chasm's root"});
 	L.items.push_back({{62, 30}, kItemContainer, {kLife, 0, 0, 0}, 0, "extra life in the storeroom"});
 	L.items.push_back({{100, 88}, kItemContainer, {kShield, 0, 0, 0}, 0, "shield in the cistern hall"});
 	L.items.push_back({{56, 72}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the valve room"});
