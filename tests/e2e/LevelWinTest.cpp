@@ -94,9 +94,9 @@ const WinningRoute kRoutes[] = {
 			"level-complete level=7"},
 		3},
 	{8, "AntHill.ter", "level8-win.route",
-		{"level-start level=8", "valve number=0", "flamejet-out valve=0", "flamejet-out valve=0", "valve number=4",
-			"flamejet-out valve=4", "trigger item=container contents=0", "pickup kind=balltime", "trigger item=exit",
-			"level-complete level=8"},
+		{"level-start level=8", "grab what=rootswing", "trigger item=container contents=3", "pickup kind=health",
+			"valve number=0", "flamejet-out valve=0", "flamejet-out valve=0", "valve number=4", "flamejet-out valve=4",
+			"trigger item=container contents=0", "pickup kind=balltime", "trigger item=exit", "level-complete level=8"},
 		0},
 };
 

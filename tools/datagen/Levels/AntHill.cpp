@@ -1,15 +1,16 @@
-// Level 8 "Ant Hill": down through the ant hill's galleries - a winding main gallery with two chasms (hanging
-// roots by their edges), a valve room whose valve puts out the flame-jet corridor, the cistern hall whose valve
-// quenches the jets before the second chasm and fills the cistern, and the exit hall.
+// Level 8 "Ant Hill": down through the ant hill's galleries - a winding main gallery with two chasms (the first
+// crossed on a long hanging root, the second with roots by its edges), a valve room whose valve puts out the
+// flame-jet corridor, the cistern hall whose valve quenches the jets before the second chasm and fills the
+// cistern, and the exit hall.
 //
 // Layout (tiles; x east, z south; 140 x 140 = 28 x 28 supertiles; walls where floor and roof meet at 650):
 //   start   (32, 32) in the entry hall (32, 30; roof 1200), 32 tiles in from the hill's north and west walls,
 //           facing south.
-//   route   south-west down the first gallery (22, 46), across the first chasm (22, 56; 4 tiles wide, floor -900,
-//           roof 1000 above the gallery floor: roots hang by its edges), east along the long gallery to the valve
-//           room (56, 66; valve 0, leaky pipes), on east through the flame-jet corridor (78, 66 .. 98, 66),
-//           south past the cistern (104, 92; floor -300; valve 4 fills it), across the second chasm
-//           (104, 108) into the exit hall (112, 124).
+//   route   south-west down the first gallery (22, 46), across the first chasm (22, 56; about 770 units from lip
+//           to lip, too wide to jump, floor -900) in a hall whose roof is 1300 up, on the long root hanging over
+//           it; east along the long gallery to the valve room (56, 66; valve 0, leaky pipes), on east through the
+//           flame-jet corridor (78, 66 .. 98, 66), south past the cistern (104, 92; floor -300; valve 4 fills
+//           it), across the second chasm (104, 108) into the exit hall (112, 124).
 //   low     a crawlway (roof 170) from the valve room's north wall (56, 56) to a storeroom (62, 30); it is the
 //           only place where the roof comes below 190.
 //   regions floor: packed earth, rooty earth, the chasm rock, cistern mud; roof: root-grown earth, stone.
@@ -46,7 +47,8 @@ Level BuildAntHill()
 	CaveInit(L, 650);
 	CaveChamber(L, {32, 30}, 8, 7, 0, 1200, 3);                                    // entry hall
 	CavePassage(L, {{30, 34}, {22, 46}, {22, 66}, {30, 66}}, 3, 0, 0, 1000, 2.5f);  // first gallery
-	CavePit(L, {22, 56}, 4, 2, -900, 1.5f);                                         // first chasm
+	CaveChamber(L, {22, 56}, 3, 4, 0, 1300, 2);                                    // root hall over it
+	CavePit(L, {22, 56}, 4, 1, -900, 1.5f);                                         // first chasm
 	CaveChamber(L, {56, 66}, 9, 7, 0, 1300, 3);                                    // valve room
 	CavePassage(L, {{30, 66}, {56, 66}, {104, 66}, {104, 92}}, 3, 0, 0, 1000, 2.5f);  // long gallery, jet corridor
 	CaveChamber(L, {104, 92}, 8, 7, 0, 1200, 3);                                   // cistern hall
@@ -62,7 +64,7 @@ Level BuildAntHill()
 	L.routes.push_back({"main",
 		{{{32, 32}, "start in the entry hall"},
 			{{28, 40}, "first gallery"},
-			{{22, 48}, "edge of the first chasm (root swings above)"},
+			{{22, 48}, "edge of the first chasm (a long root swings above it)"},
 			{{22, 64}, "far side of the chasm"},
 			{{36, 66}, "long gallery"},
 			{{56, 66}, "the valve room (valves, leaky pipes)"},
@@ -140,12 +142,14 @@ Level BuildAntHill()
 	L.items.push_back({{92, 63}, kItemFlameJet, {0, 6, 1, 0}, 0, "second flame jet across the jet corridor"});
 	L.items.push_back({{108, 87}, kItemWaterValve, {4, 0, 0, 0}, 0, "valve 4, cistern hall: the chasm's jets, the cistern"});
 	L.items.push_back({{104, 103}, kItemFlameJet, {4, 6, 0, 0}, 0, "flame jet before the second chasm"});
-	// Hanging roots by both chasms' edges (parm 0 eighths of a turn: 0 sways along z, across the chasm; 1 sync
-	// group; 2 size: 1.4 + 0.3 x parm, 3 brings the lowest grab joints down to a jumping bug under the 1000-high
-	// gallery roof). A bug that jumps from the edge catches the near root, swings out over the chasm and drops
-	// back to its edge; the chasms themselves are crossed by a boosted ball.
-	L.items.push_back({{22, 53}, kItemRootSwing, {0, 0, 3, 0}, 0, "root over the first chasm, near edge"});
-	L.items.push_back({{22, 59}, kItemRootSwing, {0, 2, 3, 0}, 0, "root over the first chasm, far edge"});
+	// Hanging roots (parm 0 eighths of a turn: 0 sways along z, across the chasm; 1 sync group; 2 size: 1.4 + 0.3 x
+	// parm). The first chasm is crossed on its long root (size 7): under the hall's 1300-high roof its lowest grab
+	// joints come down within a jumping bug's reach and sway about 250 either side of it. A bug that runs and
+	// jumps from the near edge as the root swings back catches it, rides the swing out and lets go late in the
+	// swing towards the far side: letting go flies on at walking speed, so the root's reach plus that short hop
+	// spans the gap. The second chasm's roots hang by its edges (size 3, for the 1000-high gallery roof): a bug
+	// that jumps from the edge swings out over the chasm and drops back; that chasm is crossed by a boosted ball.
+	L.items.push_back({{22, 55.8f}, kItemRootSwing, {0, 0, 7, 0}, 0, "long root over the first chasm"});
 	L.items.push_back({{106, 105}, kItemRootSwing, {0, 1, 3, 0}, 0, "root over the second chasm, near edge"});
 	L.items.push_back({{106, 111}, kItemRootSwing, {0, 3, 3, 0}, 0, "root over the second chasm, far edge"});
 	// ---- the cistern, ants and the way's items (in the chambers: the galleries are narrow;
@@ -153,7 +157,7 @@ Level BuildAntHill()
 	// The cistern's water (tessellated here, so even sizes), tied to valve 4 (parm 3 bit 1, parm 2 the valve).
 	L.items.push_back({{98.5f, 94.5f}, kItemWater, {6, 6, 4, 2}, 0, "cistern water, rises with valve 4"});
 	// The chasms' beds burn, 400 units above the bed (parm[2] x 10): a fall ends in a death and a restart at the
-	// last checkpoint, not stuck at the bottom. The way leaps over them from the galleries' floor.
+	// last checkpoint, not stuck at the bottom.
 	L.items.push_back({{22.5f, 56.5f}, kItemLiquid3, {8, 4, 40, 0}, 0, "burning bed of the first chasm"});
 	L.items.push_back({{106.5f, 108.5f}, kItemLiquid2, {6, 4, 40, 0}, 0, "liquid bed of the second chasm"});
 	const Route& main = L.routes[0];
@@ -165,6 +169,7 @@ Level BuildAntHill()
 	L.items.push_back({{58, 71}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time in the valve room"});
 	L.items.push_back({{24.5f, 50}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time before the first chasm"});
 	L.items.push_back({{109, 99}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time before the second chasm"});
+	L.items.push_back({{24.5f, 61}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health past the first chasm's root"});
 	L.items.push_back({{62, 30}, kItemContainer, {kLife, 0, 0, 0}, 0, "extra life in the storeroom"});
 	L.items.push_back({{100, 88}, kItemContainer, {kShield, 0, 0, 0}, 0, "shield in the cistern hall"});
 	L.items.push_back({{56, 72}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the valve room"});
