@@ -423,7 +423,7 @@ void MoveAllObjects()
 // Draw pass
 //============================================================================
 
-static void CullTestAllObjects()
+void CullTestAllObjects()
 {
 	for (ObjNode* node = gFirstNodePtr; node; node = node->Next) {
 		const uint32_t bits = node->StatusBits;

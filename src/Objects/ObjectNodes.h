@@ -56,6 +56,9 @@ void RelinkObject(ObjNode* node);
 void DisposeObjNodeMemory(ObjNode* node);
 
 void MoveAllObjects();
+// Marks each object the current camera's frustum does not see with STATUS_BIT_CULLED (and clears it on the
+// others). Drawing does it; a frame that is not drawn does it too, because play reads the bit.
+void CullTestAllObjects();
 void DrawAllObjects(ViewSetup* setup);
 void RebuildObjectTransform(ObjNode* node);
 

@@ -474,7 +474,7 @@ void QD3D_SetDrawInterval(int n)
 	gScenesSinceDraw = 0;
 }
 
-void QD3D_DrawScene(ViewSetup* setupInfo, ViewDrawRoutine drawRoutine)
+bool QD3D_DrawScene(ViewSetup* setupInfo, ViewDrawRoutine drawRoutine)
 {
 	GAME_ASSERT(setupInfo);
 	GAME_ASSERT(setupInfo->isActive);
@@ -488,7 +488,7 @@ void QD3D_DrawScene(ViewSetup* setupInfo, ViewDrawRoutine drawRoutine)
 			setupInfo->aspectRatio = Render_GetWindowWidth() / (Render_GetWindowHeight() + 0.001f);
 		}
 		QD3D_CalcCameraMatrices(setupInfo);
-		return;
+		return false;
 	}
 
 	Render_StartFrame();
@@ -533,6 +533,7 @@ void QD3D_DrawScene(ViewSetup* setupInfo, ViewDrawRoutine drawRoutine)
 
 	Render_EndFrame();
 	gPresentFrame();
+	return true;
 }
 
 //============================================================================

@@ -91,7 +91,8 @@ void QD3D_SetupWindow(ViewDef* def, ViewSetup** outSetup);
 // A view with every default value (QD3D_DefaultViewDef, then QD3D_SetupWindow).
 void QD3D_SetupDefaultWindow(ViewSetup** outSetup);
 void QD3D_DisposeWindowSetup(ViewSetup** setup);
-void QD3D_DrawScene(ViewSetup* setup, ViewDrawRoutine drawRoutine);
+// Draws and presents one frame; false when the draw interval skipped it (see QD3D_SetDrawInterval).
+bool QD3D_DrawScene(ViewSetup* setup, ViewDrawRoutine drawRoutine);
 // Computes the camera, frustum and window matrices and loads them (and the light positions) into GL.
 void QD3D_ComputeCameraMatrices(ViewSetup* setup);
 // The same matrices without touching GL.
@@ -112,7 +113,8 @@ void QD3D_SetFixedFrameStep(float seconds);
 bool QD3D_IsFrameStepFixed();
 
 // Draw only every nth scene (1 = all). A skipped scene still computes the camera matrices and frustum,
-// which game logic reads, but renders and presents nothing.
+// which game logic reads, but renders and presents nothing; the caller then brings up to date what the
+// draw would have computed that play depends on (which objects the camera sees).
 void QD3D_SetDrawInterval(int n);
 
 // Frame-clock source: the performance counter and its frequency, and a sleep. Tests replace it.

@@ -596,7 +596,8 @@ void RunLevel()
 		RefreshInfobar();
 		DoMyTerrainUpdate();
 
-		QD3D_DrawScene(gGameView, LevelDrawRoutine());
+		if (!QD3D_DrawScene(gGameView, LevelDrawRoutine()))
+			CullTestAllObjects();   // what the camera sees steers play even when the frame is not shown
 
 		UpdateFrameTiming();
 		PumpEvents();

@@ -610,6 +610,9 @@ void Route_ApplyFixedPrefs()
 	gPrefs = defaults;
 	gPrefs.fullscreen = fullscreen;
 	gPrefs.antialiasing = antialiasing;
+	// Which objects the camera sees feeds play (culled creatures skip work and random draws), so the view's
+	// shape must not depend on the window: a route plays the same windowed or full screen.
+	gPrefs.force4x3 = 1;
 }
 
 void Route_SetPixelReader(RoutePixelReader reader)

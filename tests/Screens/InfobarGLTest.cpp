@@ -131,8 +131,8 @@ TEST_F(InfobarOnScreen, HiddenBottomBarShowsTheBossBarOnceDrawn)
 	gLevelIndex = 6;
 	ObjNode queen{};
 	queen.Health = 3.5f;
-	SetInfobarBoss(&queen);
 	InitLevelCounters();
+	SetInfobarBoss(&queen);   // the boss is made after the level's counters are set up
 	InitInfobar();
 	gInfobarUpdateBits = 0;
 	gInfobarBossBarShown = false;   // as if the level had started before any boss bit

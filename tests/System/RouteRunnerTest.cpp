@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -318,7 +320,7 @@ TEST_F(RouteRunner, EveryLevelSetUpStartsTheGeneratorAgainOnlyInTheDeterministic
 
 TEST_F(RouteRunner, AFailureInAnIncludedRouteNamesItsFile)
 {
-	const std::filesystem::path folder = std::filesystem::temp_directory_path() / "verdil-runner-include";
+	const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("verdil-runner-include-" + std::to_string(getpid()));
 	std::filesystem::create_directories(folder);
 	std::ofstream(folder / "part.route") << "wait 0\nexpect-screen bonus 0.1\n";
 	RouteParseError error = {};

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -170,7 +172,7 @@ TEST(RouteScript, FilesThatAreMissingOrNotText)
 	EXPECT_EQ(error.line, 0);
 	EXPECT_NE(std::string(error.reason).find("can't open"), std::string::npos);
 
-	const std::filesystem::path binary = std::filesystem::temp_directory_path() / "verdil-route-binary.route";
+	const std::filesystem::path binary = std::filesystem::temp_directory_path() / ("verdil-route-binary-" + std::to_string(getpid()) + ".route");
 	{
 		std::ofstream out(binary, std::ios::binary);
 		out.write("level 0\n\0end\n", 13);
@@ -184,7 +186,7 @@ TEST(RouteScript, FilesThatAreMissingOrNotText)
 class RouteIncludes : public testing::Test
 {
 protected:
-	std::filesystem::path mFolder = std::filesystem::temp_directory_path() / "verdil-route-includes";
+	std::filesystem::path mFolder = std::filesystem::temp_directory_path() / ("verdil-route-includes-" + std::to_string(getpid()));
 
 	void SetUp() override { std::filesystem::create_directories(mFolder / "levels"); }
 	void TearDown() override { std::filesystem::remove_all(mFolder); }

@@ -105,6 +105,27 @@ TEST_F(Routes, Level0MovesDieRespawnAndCompleteTheSameWayEveryRun)
 		ASSERT_EQ(again[i], lines[i]) << "the runs part at line " << i;
 }
 
+// On the ant king's level what the camera sees steers play: the king's smoke and the pipes' spray draw from the
+// shared random generator only while in view, and the spray decides when he is doused. A frame that is not drawn
+// must still find out what the camera sees, or a route plays differently with another draw interval.
+TEST_F(Routes, WhatTheCameraSeesIsKeptUpOnFramesThatAreNotDrawn)
+{
+	const std::string why = LevelRunSkipReason("AntKing.ter");
+	if (!why.empty())
+		GTEST_SKIP() << why;
+
+	const GameResult every = Play(RoutePath("level9-king.route"), "1");
+	ASSERT_EQ(every.exitCode, 0) << Tail(every.out) << every.err;
+	const GameResult fewer = Play(RoutePath("level9-king.route"), "5");
+	ASSERT_EQ(fewer.exitCode, 0) << Tail(fewer.out) << fewer.err;
+
+	const std::vector<std::string> lines = StateLines(every.out), again = StateLines(fewer.out);
+	ASSERT_GE(lines.size(), 100u);
+	ASSERT_EQ(again.size(), lines.size()) << "the same route played differently";
+	for (size_t i = 0; i < lines.size(); i++)
+		ASSERT_EQ(again[i], lines[i]) << "the runs part at line " << i;
+}
+
 // The level-0 life route checks the HUD's pixels after a known hit and after each death, the ball's running
 // time at 10 s and its end at 25 s, and plays the three lives away; the lose screen ends it.
 TEST_F(Routes, Level0HudBallTimeAndTheLastLifeIntoTheLoseScreen)
