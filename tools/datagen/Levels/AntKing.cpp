@@ -97,6 +97,8 @@ Level BuildAntKing()
 	L.items.push_back({{46, 44}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time in the bowl"});
 	L.items.push_back({{54, 44}, kItemContainer, {kHealth, 0, 0, 0}, 0, "health in the bowl"});
 	L.items.push_back({{48, 57}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time at the bowl's south edge"});
+	// A long fight in the ball needs more ball time than one gauge: a second store on the bowl's east side.
+	L.items.push_back({{55.5f, 48}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time on the bowl's east side"});
 	L.items.push_back({{52.5f, 68}, kItemContainer, {kBallTime, 0, 0, 0}, 0, "ball time in the tunnel"});
 	L.items.push_back({{44, 92}, kItemLadyBugCage, {0, 0, 0, 0}, 0, "lady bug in the entry cave"});
 	L.items.push_back(CheckpointOnRoute(main, 1, 0));
