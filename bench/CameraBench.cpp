@@ -12,11 +12,14 @@
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "Player/Player.h"
-#include "System/PendingSubsystems.h"
 #include "Terrain/Playfield.h"
 #include "Terrain/Terrain.h"
 
 #include "BenchAllocations.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "System/DebugOverlay.h"
 
 namespace {
 

@@ -31,7 +31,6 @@
 #include "Skeleton/SkeletonFile.h"
 #include "System/GameFlow.h"
 #include "Player/Player.h"
-#include "System/PendingSubsystems.h"
 #include "Terrain/Fences.h"
 #include "Terrain/Splines.h"
 #include "System/StartUp.h"
@@ -40,6 +39,8 @@
 
 #include "BenchAllocations.h"
 #include "BenchWindow.h"
+#include "QD3D/Renderer.h"
+#include "System/DebugOverlay.h"
 
 namespace {
 

@@ -9,8 +9,13 @@
 #include "System/Alerts.h"
 #include "Persistence/Prefs.h"
 #include "QD3D/LevelCamera.h"
-#include "System/PendingSubsystems.h"
+#include "QD3D/View.h"
+#include "System/DebugOverlay.h"
 #include "System/StartUp.h"
+#include "Objects/ObjectNodes.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
 
 #include <SDL.h>
 

@@ -17,9 +17,12 @@
 #include "QD3D/View.h"
 #include "System/Alerts.h"
 #include "Player/Player.h"
-#include "System/PendingSubsystems.h"
 #include "Terrain/Terrain.h"
 #include "Terrain/TerrainQueries.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "System/DebugOverlay.h"
 
 CollisionRec gCollisionList[MAX_COLLISIONS];
 int gNumCollisions = 0;

@@ -6,7 +6,12 @@
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "Player/Player.h"
-#include "System/PendingSubsystems.h"
+#include "Objects/ObjectNodes.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "QD3D/View.h"
+#include "System/DebugOverlay.h"
 
 #include <algorithm>
 #include <cmath>

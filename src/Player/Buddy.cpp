@@ -15,9 +15,12 @@
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "Items/Particles.h"
-#include "System/PendingSubsystems.h"
 #include "Terrain/TerrainItems.h"
 #include "Terrain/TerrainQueries.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "System/DebugOverlay.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,10 @@
 #include "QD3D/View.h"
 #include "System/Alerts.h"
 #include "Items/Particles.h"
-#include "System/PendingSubsystems.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "System/DebugOverlay.h"
 
 #include <cmath>
 

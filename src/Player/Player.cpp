@@ -12,10 +12,14 @@
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "Screens/Infobar.h"
-#include "System/PendingSubsystems.h"
 #include "System/Trace.h"
 #include "Terrain/Terrain.h"
 #include "Terrain/TerrainQueries.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "QD3D/View.h"
+#include "System/DebugOverlay.h"
 
 #include <cmath>
 

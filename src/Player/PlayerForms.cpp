@@ -14,8 +14,12 @@
 #include "Skeleton/SkeletonDef.h"
 #include "System/Alerts.h"
 #include "Screens/Infobar.h"
-#include "System/PendingSubsystems.h"
 #include "System/Trace.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "QD3D/View.h"
+#include "System/DebugOverlay.h"
 
 namespace {
 

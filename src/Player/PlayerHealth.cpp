@@ -11,8 +11,11 @@
 #include "Skeleton/SkeletonAnim.h"
 #include "System/GameFlow.h"
 #include "Screens/Infobar.h"
-#include "System/PendingSubsystems.h"
 #include "System/Trace.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "System/DebugOverlay.h"
 
 namespace {
 

@@ -9,12 +9,14 @@
 #include "Skeleton/SkeletonAnim.h"
 #include "System/GameFlow.h"
 #include "Player/Player.h"
-#include "System/PendingSubsystems.h"
 #include "System/TestDrive.h"
 #include "System/Trace.h"
 #include "Terrain/SuperTiles.h"
 #include "Terrain/Terrain.h"
 #include "Terrain/TerrainQueries.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "System/DebugOverlay.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -11,7 +11,6 @@
 #include "QD3D/Renderer.h"
 
 #include "Persistence/Prefs.h"
-#include "System/PendingSubsystems.h"
 #include "QD3D/MeshEffects.h"
 #include "QD3D/TextureFiles.h"
 #include "QD3D/ThreeDMF.h"
@@ -22,6 +21,8 @@
 #include "System/Alerts.h"
 #include "System/DebugOverlay.h"
 #include "System/StartUp.h"
+#include "Objects/ObjectNodes.h"
+#include "QD3D/ModelGroups.h"
 
 #include <SDL.h>
 #include <GL/gl.h>

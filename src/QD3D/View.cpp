@@ -9,7 +9,6 @@
 #include "Audio/Sound.h"
 #include "Objects/ObjectNodes.h"
 #include "Persistence/Prefs.h"
-#include "System/PendingSubsystems.h"
 #include "QD3D/Renderer.h"
 #include "QD3D/TextMesh.h"
 #include "QD3D/TriMesh.h"
@@ -18,6 +17,8 @@
 #include "System/DebugOverlay.h"
 #include "System/GameFlow.h"
 #include "System/StartUp.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
 
 #include <SDL.h>
 #include <GL/gl.h>

@@ -4,7 +4,12 @@
 #include "Input/Input.h"
 #include "Screens/ScreenFramework.h"
 #include "System/GameFlow.h"
-#include "System/PendingSubsystems.h"
+#include "Objects/ObjectNodes.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "QD3D/View.h"
+#include "System/DebugOverlay.h"
 
 #include <SDL.h>
 

@@ -11,7 +11,12 @@
 #include "Screens/Settings.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
-#include "System/PendingSubsystems.h"
+#include "Objects/ObjectNodes.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "QD3D/View.h"
+#include "System/DebugOverlay.h"
 
 #include <cmath>
 

@@ -4,10 +4,15 @@
 #include "Input/Input.h"
 #include "Screens/ScreenFramework.h"
 #include "System/GameFlow.h"
-#include "System/PendingSubsystems.h"
 #include "System/GameVersion.h"
 #include "System/StartUp.h"
 #include "Skeleton/SkeletonFile.h"
+#include "Objects/ObjectNodes.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "QD3D/View.h"
+#include "System/DebugOverlay.h"
 
 #include <SDL.h>
 

@@ -12,8 +12,11 @@
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "QD3D/LevelCamera.h"
-#include "System/PendingSubsystems.h"
 #include "Terrain/SuperTiles.h"
+#include "Objects/ObjectNodes.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "System/DebugOverlay.h"
 
 #include <SDL.h>
 

@@ -17,7 +17,9 @@
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "Items/Particles.h"
-#include "System/PendingSubsystems.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/Renderer.h"
+#include "System/DebugOverlay.h"
 
 #include <SDL.h>
 

@@ -5,7 +5,12 @@
 #include "Screens/ScreenFramework.h"
 #include "System/GameFlow.h"
 #include "System/GameVersion.h"
-#include "System/PendingSubsystems.h"
+#include "Objects/ObjectNodes.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "QD3D/View.h"
+#include "System/DebugOverlay.h"
 
 namespace {
 

@@ -9,7 +9,11 @@
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
 #include "Items/Particles.h"
-#include "System/PendingSubsystems.h"
+#include "Objects/ObjectNodes.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "QD3D/View.h"
+#include "System/DebugOverlay.h"
 
 #include <cmath>
 

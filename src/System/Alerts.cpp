@@ -9,9 +9,14 @@
 #include "Screens/Infobar.h"
 #include "System/GameFlow.h"
 #include "Skeleton/SkeletonFile.h"
-#include "System/PendingSubsystems.h"
 #include "System/StartUp.h"
 #include "Toolbox/Memory.h"
+#include "Objects/ObjectNodes.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "QD3D/View.h"
+#include "System/DebugOverlay.h"
 
 #include <SDL.h>
 

@@ -14,8 +14,9 @@
 #include "QD3D/View.h"
 #include "System/GameVersion.h"
 #include "Player/Player.h"
-#include "System/PendingSubsystems.h"
 #include "Toolbox/Memory.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
 
 #include <GL/gl.h>
 #include <cstdio>

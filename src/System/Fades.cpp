@@ -5,8 +5,12 @@
 #include "Input/Input.h"
 #include "System/Alerts.h"
 #include "Objects/ObjectNodes.h"
-#include "System/PendingSubsystems.h"
 #include "Terrain/SuperTiles.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "QD3D/View.h"
+#include "System/DebugOverlay.h"
 
 #include <SDL.h>
 

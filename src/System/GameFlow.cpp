@@ -2,6 +2,7 @@
 #include "System/GameFlow.h"
 
 #include "Audio/Sound.h"
+#include "Enemies/AntKing.h"
 #include "Enemies/Enemies.h"
 #include "System/Alerts.h"
 #include "Persistence/Prefs.h"
@@ -26,8 +27,8 @@
 #include "Items/Items.h"
 #include "Items/Liquids.h"
 #include "Items/Particles.h"
+#include "Items/Stump.h"
 #include "Player/Player.h"
-#include "System/PendingSubsystems.h"
 #include "System/RouteRunner.h"
 #include "Terrain/Fences.h"
 #include "Terrain/Splines.h"
@@ -38,6 +39,12 @@
 #include "Input/Input.h"
 #include "Toolbox/Clock.h"
 #include "Toolbox/HostFiles.h"
+#include "Objects/ObjectNodes.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "QD3D/View.h"
+#include "System/DebugOverlay.h"
 
 #include <SDL.h>
 
@@ -170,6 +177,19 @@ void CreateLevelView(const LevelViewSettings& settings, ViewSetup** view)
 	QD3D_SetupWindow(&def, view);
 }
 
+// After the objects are gone: every pointer other subsystems keep to the player, the boss or an event object
+// of the level would dangle until the next level's set-up.
+void ForgetSpecialObjectPointers()
+{
+	gPlayerNode = nullptr;
+	SetInfobarBoss(nullptr);
+	ForgetAntKing();
+	ForgetQueenBee();
+	ForgetFireFlies();
+	ResetStumpState();
+	ResetPlayerMoveState();
+}
+
 }  // namespace
 
 // Tears a level down in the fixed order; every step tolerates what was never made.
@@ -178,7 +198,6 @@ void TearDownLevel()
 	StopAllEffectChannels();
 	FreeSplineObjects();
 	DeleteAllObjNodes();
-	SetInfobarBoss(nullptr);   // the boss went with the objects; the next level's infobar must not read it
 	ForgetCycloramaObject();
 	FreeAllSkeletonTypes(-1);
 	FreeSuperTileMemoryList();

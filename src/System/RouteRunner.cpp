@@ -15,11 +15,14 @@
 #include "Skeleton/SkeletonAnim.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
-#include "System/PendingSubsystems.h"
 #include "System/RouteAutopilot.h"
 #include "System/RouteScript.h"
 #include "System/StartUp.h"
 #include "System/Trace.h"
+#include "Objects/ObjectNodes.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "System/DebugOverlay.h"
 
 #include <SDL.h>
 #include <GL/gl.h>

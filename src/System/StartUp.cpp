@@ -7,10 +7,15 @@
 #include "System/GameVersion.h"
 #include "Input/Input.h"
 #include "Persistence/Prefs.h"
-#include "System/PendingSubsystems.h"
 #include "System/RouteRunner.h"
 #include "System/RouteScript.h"
 #include "Toolbox/ToolboxLayer.h"
+#include "Objects/ObjectNodes.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "QD3D/View.h"
+#include "System/DebugOverlay.h"
 
 #include <SDL.h>
 

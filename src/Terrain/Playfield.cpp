@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "System/Alerts.h"
-#include "System/PendingSubsystems.h"
 #include "Terrain/Splines.h"
 #include "Terrain/SuperTiles.h"
 #include "Terrain/TerrainItems.h"
@@ -17,6 +16,12 @@
 #include "Toolbox/Memory.h"
 #include "Toolbox/ResourceFork.h"
 #include "Toolbox/StructPack.h"
+#include "Objects/ObjectNodes.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "QD3D/View.h"
+#include "System/DebugOverlay.h"
 
 using namespace Mirel;
 

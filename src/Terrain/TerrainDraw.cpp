@@ -12,8 +12,9 @@
 #include "System/GameFlow.h"
 #include "Items/Items.h"
 #include "Items/Particles.h"
-#include "System/PendingSubsystems.h"
 #include "Terrain/Fences.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
 
 namespace {
 

@@ -11,10 +11,14 @@
 #include "QD3D/View.h"
 #include "System/GameFlow.h"
 #include "Player/Player.h"
-#include "System/PendingSubsystems.h"
 #include "Terrain/Fences.h"
 #include "Terrain/Splines.h"
 #include "Terrain/TerrainItems.h"
+#include "Objects/ObjectNodes.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "System/DebugOverlay.h"
 
 #include <algorithm>
 

@@ -14,6 +14,7 @@
 #include "System/Alerts.h"
 #include "Terrain/Terrain.h"
 #include "Toolbox/Memory.h"
+#include "support/FatalAlerts.h"
 
 class NightScenario : public ItemScenario
 {
@@ -98,19 +99,7 @@ protected:
 	// Runs fn, which must stop the game with exactly this fatal alert text.
 	static ::testing::AssertionResult Fatal(const std::function<void()>& fn, const std::string& text)
 	{
-		::testing::internal::CaptureStdout();
-		bool quit = false;
-		try {
-			fn();
-		} catch (const QuitRequest&) {
-			quit = true;
-		}
-		const std::string out = ::testing::internal::GetCapturedStdout();
-		if (!quit)
-			return ::testing::AssertionFailure() << "no fatal alert; output: " << out;
-		if (out.find("VERDIL FATAL ALERT: " + text + "\n") == std::string::npos)
-			return ::testing::AssertionFailure() << "alert text was: " << out;
-		return ::testing::AssertionSuccess();
+		return FatalAlertText(fn, text);
 	}
 
 	static int Anim(const ObjNode* node) { return node->Skeleton->animNum; }

@@ -12,6 +12,7 @@
 #include "Items/Triggers.h"
 #include "QD3D/ModelGroups.h"
 #include "System/Alerts.h"
+#include "support/FatalAlerts.h"
 
 namespace {
 
@@ -69,19 +70,7 @@ protected:
 	// Runs fn, which must stop the game with exactly this fatal alert text.
 	static ::testing::AssertionResult Fatal(const std::function<void()>& fn, const std::string& text)
 	{
-		::testing::internal::CaptureStdout();
-		bool quit = false;
-		try {
-			fn();
-		} catch (const QuitRequest&) {
-			quit = true;
-		}
-		const std::string out = ::testing::internal::GetCapturedStdout();
-		if (!quit)
-			return ::testing::AssertionFailure() << "no fatal alert; output: " << out;
-		if (out.find("VERDIL FATAL ALERT: " + text + "\n") == std::string::npos)
-			return ::testing::AssertionFailure() << "alert text was: " << out;
-		return ::testing::AssertionSuccess();
+		return FatalAlertText(fn, text);
 	}
 
 	static constexpr int kMaxItems = 16;

@@ -12,7 +12,10 @@
 #include "QD3D/FatalAlertExpect.h"
 #include "QD3D/View.h"
 #include "Player/Player.h"
-#include "System/PendingSubsystems.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "System/DebugOverlay.h"
 
 namespace {
 

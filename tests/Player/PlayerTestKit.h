@@ -24,7 +24,6 @@
 #include "Skeleton/SkeletonAnim.h"
 #include "Skeleton/SkeletonFile.h"
 #include "System/GameFlow.h"
-#include "System/PendingSubsystems.h"
 #include "System/StartUp.h"
 #include "Terrain/SuperTileTestKit.h"
 #include "Terrain/Terrain.h"
@@ -32,6 +31,9 @@
 #include "Toolbox/ScratchFolder.h"
 #include "Toolbox/ToolboxLayer.h"
 #include "support/GLTestWindow.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/Renderer.h"
+#include "System/DebugOverlay.h"
 
 class PlayerFixture : public testing::Test
 {

@@ -9,7 +9,10 @@
 #include "QD3D/View.h"
 #include "System/GameFlow.h"
 #include "Player/Player.h"
-#include "System/PendingSubsystems.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "System/DebugOverlay.h"
 
 #include <SDL.h>
 

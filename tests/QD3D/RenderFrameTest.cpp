@@ -8,11 +8,12 @@
 #include "QD3D/View.h"
 #include "System/GameFlow.h"
 #include "Persistence/Prefs.h"
-#include "System/PendingSubsystems.h"
 #include "System/DebugOverlay.h"
 #include "System/StartUp.h"
 #include "Toolbox/HostFiles.h"
 #include "support/GLTestWindow.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

@@ -12,9 +12,13 @@
 #include "System/GameFlow.h"
 #include "Player/Player.h"
 #include "Player/PlayerMove.h"
-#include "System/PendingSubsystems.h"
 #include "System/RouteScript.h"
 #include "System/Trace.h"
+#include "Objects/ObjectNodes.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "System/DebugOverlay.h"
 
 #include <SDL.h>
 

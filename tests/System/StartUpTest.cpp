@@ -1,8 +1,13 @@
 #include "System/StartUp.h"
 
 #include "System/Alerts.h"
-#include "System/PendingSubsystems.h"
 #include "Toolbox/ToolboxLayer.h"
+#include "Objects/ObjectNodes.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "QD3D/View.h"
+#include "System/DebugOverlay.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,7 @@
 #include "Terrain/Terrain.h"
 #include "System/Alerts.h"
 #include "System/GameFlow.h"
+#include "support/FatalAlerts.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -154,21 +155,3 @@ inline bool WindowIsExactlyBuilt(int R, int C, int W)
 	return true;
 }
 
-// Runs fn; expects a fatal alert whose whole text is `text`.
-template <typename Fn>
-::testing::AssertionResult FatalAlertText(Fn&& fn, const std::string& text)
-{
-	::testing::internal::CaptureStdout();
-	bool quit = false;
-	try {
-		fn();
-	} catch (const QuitRequest&) {
-		quit = true;
-	}
-	const std::string out = ::testing::internal::GetCapturedStdout();
-	if (!quit)
-		return ::testing::AssertionFailure() << "no fatal alert; output: " << out;
-	if (out.find("VERDIL FATAL ALERT: " + text + "\n") == std::string::npos)
-		return ::testing::AssertionFailure() << "alert text was: " << out;
-	return ::testing::AssertionSuccess();
-}

@@ -6,8 +6,13 @@
 #include "Persistence/SavedGames.h"
 #include "System/GameFlow.h"
 #include "Player/Player.h"
-#include "System/PendingSubsystems.h"
 #include "Toolbox/ToolboxLayer.h"
+#include "Objects/ObjectNodes.h"
+#include "QD3D/MeshEffects.h"
+#include "QD3D/ModelGroups.h"
+#include "QD3D/Renderer.h"
+#include "QD3D/View.h"
+#include "System/DebugOverlay.h"
 
 #include <cmath>
 #include <cstdint>
