@@ -98,6 +98,11 @@ const WinningRoute kRoutes[] = {
 			"valve number=0", "flamejet-out valve=0", "flamejet-out valve=0", "valve number=4", "flamejet-out valve=4",
 			"trigger item=container contents=0", "pickup kind=balltime", "trigger item=exit", "level-complete level=8"},
 		0},
+	{9, "AntKing.ter", "level9-win.route",
+		{"level-start level=9", "trigger item=container contents=0", "pickup kind=balltime", "pipe number=0",
+			"douse kind=king", "boss kind=king health=4.6000", "boss kind=king health=0.2000", "kill kind=14",
+			"level-complete level=9"},
+		0},
 };
 
 std::string Tail(const std::string& out)
