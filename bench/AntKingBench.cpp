@@ -11,6 +11,7 @@
 
 #include "Audio/Sound.h"
 #include "BenchAllocations.h"
+#include "BenchLogicFrames.h"
 #include "BenchScene.h"
 #include "Enemies/AntKing.h"
 #include "Enemies/Enemies.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr double kBossLogicBudgetMs = 2.0;
 
 constexpr int kTiles = 100;
 constexpr float kPX = 8000, kPZ = 8000;        // the player's point
@@ -150,21 +150,7 @@ void BM_AntKingFightFrame(benchmark::State& state)
 	}
 	state.counters["fire_groups"] = fire;
 	state.counters["water_groups"] = water;
-	const double logicMs = frames ? seconds * 1000.0 / (double) frames : 0;
-	state.counters["logic_ms"] = logicMs;
-	if (BenchAllocations_Counting()) {
-		state.counters["allocations"] = benchmark::Counter((double) allocations / (double) (frames ? frames : 1));
-		if (allocations != 0) {
-			state.SkipWithError("the ant king's fight frame allocated memory");
-			return;
-		}
-	}
-	if (logicMs > kBossLogicBudgetMs) {
-		static char message[96];
-		std::snprintf(message, sizeof(message), "the ant king's fight frame took %.2f ms of game logic (budget 2 ms)",
-			logicMs);
-		state.SkipWithError(message);
-	}
+	ReportLogicFrames(state, frames, seconds, allocations, "the ant king's fight frame");
 }
 BENCHMARK(BM_AntKingFightFrame)->Arg(30)->Arg(60);
 

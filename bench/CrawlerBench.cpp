@@ -13,6 +13,7 @@
 
 #include "Audio/Sound.h"
 #include "BenchAllocations.h"
+#include "BenchLogicFrames.h"
 #include "BenchScene.h"
 #include "Enemies/Enemies.h"
 #include "Items/Particles.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr int kTiles = 60;
 constexpr float kCentre = 4800;
-constexpr double kLogicBudgetMs = 2.0;
 // The pond's map creatures fill the level's map-add limit (fish, skippies and the map mosquitoes: 11).
 constexpr int kFish = 3, kSkippies = 6, kSpiders = 4, kFeet = 3;
 constexpr int kSplinePoints = 600;
@@ -135,17 +135,7 @@ void RunCrawlerFrames(benchmark::State& state, Keep keep)
 		frames++;
 	}
 	const int allocations = BenchAllocations_Stop();
-	const double ms = frames ? seconds * 1000.0 / (double) frames : 0;
-	state.counters["logic_ms"] = ms;
-	if (BenchAllocations_Counting()) {
-		state.counters["allocations"] = benchmark::Counter((double) allocations / (double) (frames ? frames : 1));
-		if (allocations != 0) {
-			state.SkipWithError("the crawlers' frame allocated memory");
-			return;
-		}
-	}
-	if (ms > kLogicBudgetMs)
-		state.SkipWithError("the crawlers' frame took more than 2 ms of game logic");
+	ReportLogicFrames(state, frames, seconds, allocations, "the crawlers' frame");
 }
 
 void BM_CrawlerPondFrame(benchmark::State& state)

@@ -12,6 +12,7 @@
 
 #include "Audio/Sound.h"
 #include "BenchAllocations.h"
+#include "BenchLogicFrames.h"
 #include "BenchScene.h"
 #include "Enemies/Enemies.h"
 #include "Items/Particles.h"
@@ -38,7 +39,6 @@ constexpr int kRocks = 200;
 constexpr int kAnts = 11;
 constexpr float kCentreX = 8000, kCentreZ = 8000;
 constexpr float kPlayerDistance = 4000;    // far enough that the ants keep walking
-constexpr double kLogicBudgetMs = 2.0;
 
 // A rolling floor with rocks and 11 ants in a ring, the player far off along +z; undone by the destructor.
 struct AntScene
@@ -135,17 +135,7 @@ void BM_EnemyFrameElevenAnts(benchmark::State& state)
 		state.SkipWithError("the ants did not stay");
 		return;
 	}
-	const double ms = frames ? seconds * 1000.0 / (double) frames : 0;
-	state.counters["logic_ms"] = ms;
-	if (BenchAllocations_Counting()) {
-		state.counters["allocations"] = benchmark::Counter((double) allocations / (double) (frames ? frames : 1));
-		if (allocations != 0) {
-			state.SkipWithError("the enemies' frame allocated memory");
-			return;
-		}
-	}
-	if (ms > kLogicBudgetMs)
-		state.SkipWithError("the enemies' frame took more than 2 ms of game logic");
+	ReportLogicFrames(state, frames, seconds, allocations, "the enemies' frame");
 }
 BENCHMARK(BM_EnemyFrameElevenAnts)->Arg(30)->Arg(60);
 

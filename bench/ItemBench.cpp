@@ -12,6 +12,7 @@
 
 #include "Audio/Sound.h"
 #include "BenchAllocations.h"
+#include "BenchLogicFrames.h"
 #include "BenchScene.h"
 #include "BenchWindow.h"
 #include "Input/Input.h"
@@ -39,7 +40,6 @@ namespace {
 
 constexpr int kTiles = 40;
 constexpr float kCentre = 3200;
-constexpr double kLogicBudgetMs = 2.0;
 
 // The bug and lady bug skeletons and the main and lawn sound banks, loaded once.
 bool LoadItemDataOnce()
@@ -155,17 +155,7 @@ void BM_ItemsInRangeFrame(benchmark::State& state)
 		frames++;
 	}
 	const int allocations = BenchAllocations_Stop();
-	const double ms = frames ? seconds * 1000.0 / (double) frames : 0;
-	state.counters["logic_ms"] = ms;
-	if (BenchAllocations_Counting()) {
-		state.counters["allocations"] = benchmark::Counter((double) allocations / (double) (frames ? frames : 1));
-		if (allocations != 0) {
-			state.SkipWithError("the items' frame allocated memory");
-			return;
-		}
-	}
-	if (ms > kLogicBudgetMs)
-		state.SkipWithError("the items' frame took more than 2 ms of game logic");
+	ReportLogicFrames(state, frames, seconds, allocations, "the items' frame");
 }
 BENCHMARK(BM_ItemsInRangeFrame)->Unit(benchmark::kMicrosecond);
 

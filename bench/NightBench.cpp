@@ -12,6 +12,7 @@
 
 #include "Audio/Sound.h"
 #include "BenchAllocations.h"
+#include "BenchLogicFrames.h"
 #include "BenchScene.h"
 #include "Enemies/Enemies.h"
 #include "Items/Items.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr double kNightLogicBudgetMs = 2.0;
 
 constexpr int kTiles = 100;
 constexpr float kPX = 8000, kPZ = 8000;        // the player's point
@@ -196,17 +196,7 @@ void BM_NightFrame(benchmark::State& state)
 	state.counters["roaches_walking"] = walking;
 	state.counters["gas_clouds"] = gasClouds;
 	state.counters["flying"] = flying;
-	const double logicMs = frames ? seconds * 1000.0 / (double) frames : 0;
-	state.counters["logic_ms"] = logicMs;
-	if (BenchAllocations_Counting()) {
-		state.counters["allocations"] = benchmark::Counter((double) allocations / (double) (frames ? frames : 1));
-		if (allocations != 0) {
-			state.SkipWithError("the night frame allocated memory");
-			return;
-		}
-	}
-	if (logicMs > kNightLogicBudgetMs)
-		state.SkipWithError("the night frame took more than 2 ms of game logic");
+	ReportLogicFrames(state, frames, seconds, allocations, "the night frame");
 }
 BENCHMARK(BM_NightFrame)->Arg(30)->Arg(60);
 

@@ -12,6 +12,7 @@
 
 #include "Audio/Sound.h"
 #include "BenchAllocations.h"
+#include "BenchLogicFrames.h"
 #include "BenchScene.h"
 #include "Enemies/Enemies.h"
 #include "Items/Particles.h"
@@ -30,7 +31,6 @@ namespace {
 
 constexpr int kTiles = 60;
 constexpr float kCentre = 4800;
-constexpr double kLogicBudgetMs = 2.0;
 
 // Steps the scene for warm-up (long enough for the queen's eggs to hatch), then times `state`'s frames; keep() runs before each frame, untimed.
 template <typename Keep>
@@ -53,17 +53,7 @@ void RunBossFrames(benchmark::State& state, Keep keep, const char* what)
 		frames++;
 	}
 	const int allocations = BenchAllocations_Stop();
-	const double ms = frames ? seconds * 1000.0 / (double) frames : 0;
-	state.counters["logic_ms"] = ms;
-	if (BenchAllocations_Counting()) {
-		state.counters["allocations"] = benchmark::Counter((double) allocations / (double) (frames ? frames : 1));
-		if (allocations != 0) {
-			state.SkipWithError(what);
-			return;
-		}
-	}
-	if (ms > kLogicBudgetMs)
-		state.SkipWithError("the fight's frame took more than 2 ms of game logic");
+	ReportLogicFrames(state, frames, seconds, allocations, what);
 }
 
 int CountMoving(void (*move)(ObjNode*))
@@ -150,7 +140,7 @@ void BM_QueenFightFrame(benchmark::State& state)
 		}
 		if (frame % 600 == 0 && gEnemyCountByKind[ENEMY_KIND_FLYINGBEE] < 4)
 			MakeFlyingBeeAt(&gPlayerPosition);
-	}, "the queen's fight frame allocated memory");
+	}, "the queen's fight frame");
 
 	if (CountMoving(MoveQueenEgg) != kEggs || gEnemyCountByKind[ENEMY_KIND_LARVA] < 5
 		|| gEnemyCountByKind[ENEMY_KIND_FLYINGBEE] < 1 || queen->Skeleton->animNum != 2)

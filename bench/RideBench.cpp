@@ -12,6 +12,7 @@
 
 #include "Audio/Sound.h"
 #include "BenchAllocations.h"
+#include "BenchLogicFrames.h"
 #include "BenchScene.h"
 #include "Enemies/Enemies.h"
 #include "Input/Input.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr double kRideLogicBudgetMs = 2.0;
 
 constexpr int kTiles = 100;
 constexpr float kCX = 8000, kCZ = 8000;        // the glade's middle
@@ -177,21 +177,11 @@ void BM_HiveAttackRideFrame(benchmark::State& state)
 	state.counters["shots_in_flight"] = (double) shotsSeen / (double) (frames + 1);
 	state.counters["remounts"] = scene.remounts;
 	state.counters["speed"] = scene.dragonFly->Speed;
-	const double logicMs = frames ? seconds * 1000.0 / (double) frames : 0;
-	state.counters["logic_ms"] = logicMs;
 	if (shotsSeen == 0) {
 		state.SkipWithError("no shot was in flight");
 		return;
 	}
-	if (BenchAllocations_Counting()) {
-		state.counters["allocations"] = benchmark::Counter((double) allocations / (double) (frames ? frames : 1));
-		if (allocations != 0) {
-			state.SkipWithError("the ride frame allocated memory");
-			return;
-		}
-	}
-	if (logicMs > kRideLogicBudgetMs)
-		state.SkipWithError("the ride frame took more than 2 ms of game logic");
+	ReportLogicFrames(state, frames, seconds, allocations, "the ride frame");
 }
 BENCHMARK(BM_HiveAttackRideFrame)->Arg(30)->Arg(60);
 

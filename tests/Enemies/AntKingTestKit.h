@@ -59,27 +59,6 @@ protected:
 		return Add(AddAntKing, mKingItem);
 	}
 
-	void Frames(int n)
-	{
-		for (int i = 0; i < n; i++) {
-			Frame();
-			MoveParticleGroups();
-			if (gPlayerNode)
-				gPlayerPosition = gPlayerNode->Position;
-		}
-	}
-
-	template <typename Pred>
-	bool StepUntil(int maxFrames, Pred pred, int* frames = nullptr)
-	{
-		int i = 0;
-		for (; i < maxFrames && !pred(); i++)
-			Frames(1);
-		if (frames)
-			*frames = i;
-		return pred();
-	}
-
 	// A splash of water particles at the point (a group of its own).
 	static void Splash(const Point3D& at)
 	{

@@ -63,28 +63,6 @@ protected:
 		SaveOldCollisionBoxes(gPlayerNode);
 	}
 
-	void Frames(int n)
-	{
-		for (int i = 0; i < n; i++) {
-			Frame();
-			MoveParticleGroups();
-			if (gPlayerNode)
-				gPlayerPosition = gPlayerNode->Position;
-		}
-	}
-
-	// Steps until the predicate holds (true) or the frames run out (false); *frames gets the frames stepped.
-	template <typename Pred>
-	bool StepUntil(int maxFrames, Pred pred, int* frames = nullptr)
-	{
-		int i = 0;
-		for (; i < maxFrames && !pred(); i++)
-			Frames(1);
-		if (frames)
-			*frames = i;
-		return pred();
-	}
-
 	// The playfield's map item list: these entries (the list owns copies; items point into it).
 	TerrainItemEntry* UseMapItems(const std::vector<TerrainItemEntry>& entries)
 	{

@@ -11,6 +11,7 @@
 #include "Enemies/Enemies.h"
 #include "Items/Items.h"
 #include "Items/Liquids.h"
+#include "Items/Particles.h"
 #include "Items/Triggers.h"
 #include "Player/Buddy.h"
 #include "Screens/Infobar.h"
@@ -97,6 +98,29 @@ protected:
 	}
 
 	static bool IsLive(const ObjNode* node) { return node && node->CollisionType != OBJNODE_DELETED_MARKER; }
+
+	// Whole frames of play: the objects, then the particles; the player's position follows its node.
+	void Frames(int n)
+	{
+		for (int i = 0; i < n; i++) {
+			Frame();
+			MoveParticleGroups();
+			if (gPlayerNode)
+				gPlayerPosition = gPlayerNode->Position;
+		}
+	}
+
+	// Steps until the predicate holds (true) or the frames run out (false); *frames gets the frames stepped.
+	template <typename Pred>
+	bool StepUntil(int maxFrames, Pred pred, int* frames = nullptr)
+	{
+		int i = 0;
+		for (; i < maxFrames && !pred(); i++)
+			Frames(1);
+		if (frames)
+			*frames = i;
+		return pred();
+	}
 
 	// Rolls the ball (made at `from`) at the speed along +x for up to `frames` frames, keeping the speed up,
 	// until `until` holds.
