@@ -437,7 +437,12 @@ Handle LoadSoundFileAsSndHandle(SInt16 refNum)
         return name.size() >= n && name.compare(name.size() - n, n, suffix) == 0;
     };
     if (!endsWith(".AIFF") && !endsWith(".AIFC") && !endsWith(".AIF")) return nullptr;
-    return LoadAIFFAsSndHandle(GetStream(refNum));
+    try {
+        return LoadAIFFAsSndHandle(GetStream(refNum));
+    } catch (const std::exception& error) {
+        ReportDamagedFile(GetForkSpec(refNum), error.what());
+        throw;
+    }
 }
 
 OSErr SndStartFilePlay(SndChannelPtr chan, SInt16 fRefNum, SInt16 resNum, SInt32 /*bufferSize*/, void* /*theBuffer*/,

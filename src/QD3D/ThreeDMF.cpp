@@ -858,7 +858,15 @@ Q3MetaFile* Load3DMFFile(const FSSpec* spec)
 		~FileCloser() { Mirel::FSClose(refNum); }
 	} closer{refNum};
 
-	return Load3DMFStream(Mirel::GetStream(refNum));
+	try
+	{
+		return Load3DMFStream(Mirel::GetStream(refNum));
+	}
+	catch (const std::exception& error)
+	{
+		Mirel::ReportDamagedFile(*spec, error.what());
+		throw;
+	}
 }
 
 void Free3DMFFile(Q3MetaFile* metaFile)

@@ -12,6 +12,7 @@
 #include "Toolbox/AppleDouble.h"
 
 #include <cstring>
+#include <iostream>
 #include <limits>
 #include <stdexcept>
 
@@ -72,9 +73,15 @@ OSErr OpenForkOnVolume(const FSSpec* spec, int forkKind, SInt8 permission, SInt1
 	{
 		err = volume->OpenFork(spec, forkKind, permission, newRefNum);
 	}
-	catch (...)
+	catch (const std::exception& error)
 	{
 		// A damaged side file must not leak its number.
+		gRefNums.Free(newRefNum);
+		ReportDamagedFile(*spec, error.what());
+		throw;
+	}
+	catch (...)
+	{
 		gRefNums.Free(newRefNum);
 		throw;
 	}
@@ -422,6 +429,20 @@ const FSSpec& GetForkSpec(SInt16 refNum)
 	if (!fork)
 		throw std::runtime_error("GetForkSpec: fork not open");
 	return fork->spec;
+}
+
+void ReportDamagedFile(const FSSpec& spec, const char* reason) noexcept
+{
+	try
+	{
+		std::string path = GetPath(&spec).string();
+		std::cerr << "Damaged data file \"" << path << "\": " << (reason ? reason : "") << "\n";
+	}
+	catch (...)
+	{
+		std::cerr << "Damaged data file \"" << std::string(spec.name, strnlen(spec.name, sizeof(spec.name))) << "\": "
+			<< (reason ? reason : "") << "\n";
+	}
 }
 
 }  // namespace Mirel

@@ -97,4 +97,9 @@ bool IsRefNumOpen(SInt16 refNum);
 std::iostream& GetStream(SInt16 refNum);       // not open: std::runtime_error "GetStream: fork not open"
 const FSSpec& GetForkSpec(SInt16 refNum);      // not open: std::runtime_error "GetForkSpec: fork not open"
 
+// Names the file a reader gave up on, on standard error: `Damaged data file "<host path>": <reason>`. The
+// readers' own errors carry fixed texts that do not say which file was damaged; the caller rethrows its
+// error unchanged after this. Never throws.
+void ReportDamagedFile(const FSSpec& spec, const char* reason) noexcept;
+
 }  // namespace Mirel

@@ -183,13 +183,22 @@ Handle LoadResource(const ResourceFile& file, ResourceEntry& entry)
 	// A length running past the fork can only come from a damaged map; it is refused before anything
 	// is allocated, as the read itself would fail.
 	if (entry.dataPosition + int64_t(entry.size) > file.forkEnd || entry.size > uint32_t(INT32_MAX))
+	{
+		ReportDamagedFile(GetForkSpec(file.refNum), "Read past end of stream!");
 		ThrowPastEnd();
+	}
 	Handle h = NewHandle(Size(entry.size));
 	try
 	{
 		stream.clear();
 		stream.seekg(std::streamoff(entry.dataPosition), std::ios::beg);
 		ReadExact(stream, *h, entry.size);
+	}
+	catch (const std::exception& error)
+	{
+		DisposeHandle(h);
+		ReportDamagedFile(GetForkSpec(file.refNum), error.what());
+		throw;
 	}
 	catch (...)
 	{
@@ -220,9 +229,15 @@ SInt16 FSpOpenResFile(const FSSpec* spec, SInt8 permission)
 		gResourceFileList.push_back(std::move(file));
 		gCurrentResFile = int(gResourceFileList.size()) - 1;
 	}
-	catch (...)
+	catch (const std::exception& error)
 	{
 		// The fork is of no use without its map: close it so a refused file holds no reference number.
+		ReportDamagedFile(*spec, error.what());
+		FSClose(refNum);
+		throw;
+	}
+	catch (...)
+	{
 		FSClose(refNum);
 		throw;
 	}

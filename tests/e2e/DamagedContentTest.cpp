@@ -203,6 +203,11 @@ TEST_P(DamagedContent, StartingTheLevelEndsWithTheGamesMessageNotACrash)
 	else
 	{
 		EXPECT_THAT(result.err, ContainsRegex(std::string("Uncaught exception: ") + c.message + "\n"));
+		// The report itself does not say which file it was: the reader names it just before.
+		std::string named = c.file;
+		if (named.size() > 5 && named.compare(named.size() - 5, 5, ".rsrc") == 0)
+			named.resize(named.size() - 5);
+		EXPECT_THAT(result.err, HasSubstr("/Data/" + named + "\": ")) << "the damaged file is not named";
 	}
 	EXPECT_THAT(result.err, Not(HasSubstr("Sanitizer")));
 	EXPECT_THAT(result.err, Not(HasSubstr("runtime error:")));
