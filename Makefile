@@ -51,8 +51,10 @@ fuzz: deps
 	done
 
 # The game, its content, desktop entry and icon under PREFIX (DESTDIR=... stages them for a package).
-install: build
+# Builds only what is installed: the game, its content and the icon.
+install: deps $(BUILD)/CMakeCache.txt
 	@test -n "$(INSTALL_PREFIX)" || { echo "PREFIX is empty"; exit 1; }
+	cmake --build $(BUILD) -j $(JOBS) --target verdil content icons
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(INSTALL_PREFIX)"
 
 # Removes exactly what install puts under PREFIX.
