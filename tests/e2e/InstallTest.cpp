@@ -81,38 +81,89 @@ uint32_t BigEndian32(const std::string& bytes, size_t at)
 		(uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
 }
 
-// Checks a PNG file's signature, its chunk chain and their CRCs, and that its header says side x side RGBA.
-// Empty when it is sound, else the fault.
+// The image bytes of a zlib stream made of stored deflate blocks (the form the icon writer uses), checked
+// against its Adler-32; empty with `fault` set when the stream is not of that form or is damaged.
+std::string InflateStored(const std::string& z, std::string& fault)
+{
+	std::string raw;
+	if (z.size() < 6 || (uint8_t(z[0]) & 0x0F) != 8 || ((uint8_t(z[0]) << 8) | uint8_t(z[1])) % 31 != 0)
+		return fault = "no zlib header", "";
+	size_t at = 2;
+	for (bool last = false; !last;)
+	{
+		if (at + 5 > z.size())
+			return fault = "deflate data runs past the end", "";
+		const uint8_t header = uint8_t(z[at]);
+		last = header & 1;
+		if (header >> 1 != 0)
+			return fault = "a deflate block that is not stored", "";
+		const size_t length = uint8_t(z[at + 1]) | (uint8_t(z[at + 2]) << 8);
+		const size_t check = uint8_t(z[at + 3]) | (uint8_t(z[at + 4]) << 8);
+		if ((length ^ 0xFFFF) != check || at + 5 + length > z.size())
+			return fault = "a damaged stored block", "";
+		raw.append(z, at + 5, length);
+		at += 5 + length;
+	}
+	uint32_t a = 1, b = 0;
+	for (const char byte : raw)
+		a = (a + uint8_t(byte)) % 65521, b = (b + a) % 65521;
+	if (at + 4 != z.size() || BigEndian32(z, at) != ((b << 16) | a))
+		return fault = "bad Adler-32", "";
+	return raw;
+}
+
+// Checks a PNG icon: signature, chunk chain and CRCs, a side x side 8-bit RGBA header, image data of that
+// size, and a round picture: transparent corners, an opaque middle. Empty when it is sound, else the fault.
 std::string CheckPngIcon(const fs::path& path, uint32_t side)
 {
 	const std::string png = ReadFile(path);
+	const std::string name = path.string() + ": ";
 	if (png.compare(0, 8, std::string("\x89PNG\r\n\x1A\n", 8)) != 0)
-		return path.string() + ": no PNG signature";
+		return name + "no PNG signature";
+	// The end chunk's CRC is the same in every PNG: it anchors the CRC routine the other checks use.
+	if (png.size() < 20 || png.substr(png.size() - 12) != std::string("\0\0\0\0IEND\xAE\x42\x60\x82", 12))
+		return name + "no standard IEND chunk at the end";
 	size_t at = 8;
-	bool sawHeader = false, sawData = false;
+	bool sawHeader = false;
+	std::string data;
 	while (at + 12 <= png.size())
 	{
 		const uint32_t length = BigEndian32(png, at);
 		if (length > png.size() - at - 12)
-			return path.string() + ": a chunk runs past the end";
+			return name + "a chunk runs past the end";
 		const std::string type = png.substr(at + 4, 4);
-		const auto* body = reinterpret_cast<const uint8_t*>(png.data() + at + 4);
-		if (PngCrc32(body, length + 4) != BigEndian32(png, at + 8 + length))
-			return path.string() + ": bad CRC in " + type;
+		if (PngCrc32(reinterpret_cast<const uint8_t*>(png.data() + at + 4), length + 4) != BigEndian32(png, at + 8 + length))
+			return name + "bad CRC in " + type;
 		if (type == "IHDR")
 		{
 			sawHeader = true;
 			if (BigEndian32(png, at + 8) != side || BigEndian32(png, at + 12) != side)
-				return path.string() + ": not " + std::to_string(side) + " pixels square";
-			if (png[at + 16] != 8 || png[at + 17] != 6)
-				return path.string() + ": not 8-bit RGBA";
+				return name + "not " + std::to_string(side) + " pixels square";
+			if (png[at + 16] != 8 || png[at + 17] != 6 || png[at + 20] != 0)
+				return name + "not 8-bit RGBA without interlacing";
 		}
-		sawData |= type == "IDAT";
+		else if (type == "IDAT")
+			data.append(png, at + 8, length);
 		at += 12 + length;
-		if (type == "IEND")
-			return (sawHeader && sawData && at == png.size()) ? "" : path.string() + ": header, data or end misplaced";
 	}
-	return path.string() + ": no IEND chunk";
+	if (!sawHeader || at != png.size())
+		return name + "no header, or bytes after the end";
+	std::string fault;
+	const std::string raw = InflateStored(data, fault);
+	if (!fault.empty())
+		return name + fault;
+	const size_t row = size_t(side) * 4 + 1;
+	if (raw.size() != row * side)
+		return name + "image data of the wrong size";
+	const auto alpha = [&](uint32_t x, uint32_t y) { return uint8_t(raw[y * row + 1 + x * 4 + 3]); };
+	for (uint32_t y = 0; y < side; y++)
+		if (raw[y * row] != 0)
+			return name + "a row filter this check does not undo";
+	if (alpha(0, 0) != 0 || alpha(side - 1, 0) != 0 || alpha(0, side - 1) != 0 || alpha(side - 1, side - 1) != 0)
+		return name + "corners not transparent";
+	if (alpha(side / 2, side / 2) != 255)
+		return name + "middle not opaque";
+	return "";
 }
 
 // The keys of a desktop entry's [Desktop Entry] group.
