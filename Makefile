@@ -8,8 +8,8 @@ JOBS       ?= $(shell nproc)
 XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
 FUZZ_SECONDS ?= 30
 PREFIX     ?= /usr/local
-# An absolute prefix, with a leading ~ read as the home folder (a shell leaves it alone after `PREFIX=`).
-INSTALL_PREFIX = $(abspath $(patsubst ~%,$(HOME)%,$(PREFIX)))
+# A leading ~ is the home folder even when the shell leaves it alone after `PREFIX=` (as zsh does).
+INSTALL_PREFIX = $(if $(filter ~,$(PREFIX)),$(HOME),$(patsubst ~/%,$(HOME)/%,$(PREFIX)))
 
 .PHONY: all deps build play test test-asan bench fuzz clean install uninstall
 
