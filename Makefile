@@ -7,8 +7,11 @@ BUILD_FUZZ ?= build-fuzz
 JOBS       ?= $(shell nproc)
 XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
 FUZZ_SECONDS ?= 30
+PREFIX     ?= /usr/local
+# A leading ~ is the home folder even when the shell leaves it alone after `PREFIX=` (as zsh does).
+INSTALL_PREFIX = $(if $(filter ~,$(PREFIX)),$(HOME),$(patsubst ~/%,$(HOME)/%,$(PREFIX)))
 
-.PHONY: all deps build play test test-asan bench fuzz clean
+.PHONY: all deps build play test test-asan bench fuzz clean install uninstall
 
 all: build
 
@@ -46,6 +49,20 @@ fuzz: deps
 	  if [ -d tests/fuzz/corpus/$$name ]; then cp -r tests/fuzz/corpus/$$name/. $$corpus/; fi; \
 	  echo "== $$name"; VERDIL_NO_DIALOGS=1 $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $$corpus; \
 	done
+
+# The game, its content, desktop entry and icon under PREFIX (DESTDIR=... stages them for a package).
+# Builds only what is installed: the game, its content and the icon.
+install: deps $(BUILD)/CMakeCache.txt
+	@test -n "$(INSTALL_PREFIX)" || { echo "PREFIX is empty"; exit 1; }
+	cmake --build $(BUILD) -j $(JOBS) --target verdil content icons
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(INSTALL_PREFIX)"
+
+# Removes exactly what install puts under PREFIX.
+uninstall:
+	@test -n "$(INSTALL_PREFIX)" || { echo "PREFIX is empty"; exit 1; }
+	rm -f "$(DESTDIR)$(INSTALL_PREFIX)/bin/verdil" "$(DESTDIR)$(INSTALL_PREFIX)/share/applications/verdil.desktop"
+	rm -f "$(DESTDIR)$(INSTALL_PREFIX)"/share/icons/hicolor/*/apps/verdil.png
+	rm -rf "$(DESTDIR)$(INSTALL_PREFIX)/share/verdil"
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)

@@ -10,6 +10,7 @@ packages=(
   xvfb xauth libx11-dev libxtst-dev
   clang libclang-rt-dev
   sox
+  desktop-file-utils   # desktop-file-validate: the install test checks the desktop entry with it
   openbox   # a window manager: the end-to-end fullscreen test needs one on the test display
 )
 

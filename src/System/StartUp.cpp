@@ -169,15 +169,44 @@ bool ProbeDataFolderCandidate(const std::filesystem::path& candidate, Mirel::FSS
 }
 
 //---------------------------------------------------------------------------------------------
+// RunningExecutableFolder / InstalledDataFolder
+//---------------------------------------------------------------------------------------------
+std::filesystem::path RunningExecutableFolder()
+{
+	// SDL asks the kernel (/proc/self/exe on Linux): nothing the caller passes, neither argv[0] nor the
+	// environment nor the working directory, can point it elsewhere.
+	char* base = SDL_GetBasePath();
+	if (!base)
+		return {};
+	const std::filesystem::path folder(base);
+	SDL_free(base);
+	if (!folder.is_absolute())
+		return {};
+	return folder.lexically_normal();
+}
+
+std::filesystem::path InstalledDataFolder(const std::filesystem::path& executableFolder)
+{
+	// A relative folder would be read against the working directory, which whoever starts the game chooses.
+	if (executableFolder.empty() || !executableFolder.is_absolute())
+		return {};
+	return (executableFolder / ".." / "share" / "verdil" / "Data").lexically_normal();
+}
+
+//---------------------------------------------------------------------------------------------
 // LocateDataFolder
 //---------------------------------------------------------------------------------------------
-std::filesystem::path LocateDataFolder(const char* executablePath)
+std::filesystem::path LocateDataFolder(const char* executablePath, const std::filesystem::path& runningExecutableFolder)
 {
-	std::filesystem::path candidates[2];
+	std::filesystem::path candidates[3];
 	int numCandidates = 0;
 	if (executablePath)
 		candidates[numCandidates++] = (std::filesystem::path(executablePath).parent_path() / "Data").lexically_normal();
 	candidates[numCandidates++] = std::filesystem::path("Data").lexically_normal();
+	// Last, so that a build's own Data and a working-directory Data keep winning over an installed copy.
+	const std::filesystem::path installed = InstalledDataFolder(runningExecutableFolder);
+	if (!installed.empty())
+		candidates[numCandidates++] = installed;
 
 	for (int i = 0; i < numCandidates; i++)
 	{

@@ -37,9 +37,21 @@ void ParseCommandLine(int argc, char** argv);
 // Toolbox layer, SDL video, prefs, window, data folder, controller mappings. Throws std::runtime_error.
 void StartUp(const char* executablePath);
 
-// Tries "<exe folder>/Data" then "Data" in the working directory; sets gDataFolderSpec.
-// Throws std::runtime_error "Couldn't find the Data folder." when neither qualifies.
-std::filesystem::path LocateDataFolder(const char* executablePath);
+// The folder of the running executable as the operating system reports it (symbolic links resolved), or an
+// empty path when it can't tell. Unlike argv[0] it is absolute and names the real folder even when the game
+// was started by a bare name found in PATH, as a desktop launcher does.
+std::filesystem::path RunningExecutableFolder();
+
+// Where an installed game keeps its data folder: "<prefix>/share/verdil/Data" for an executable in
+// "<prefix>/bin", found from the executable's own folder so that the whole prefix can be moved.
+// Empty for an empty or relative folder.
+std::filesystem::path InstalledDataFolder(const std::filesystem::path& executableFolder);
+
+// Tries "<exe folder>/Data" (from executablePath, skipped when null), then "Data" in the working directory,
+// then InstalledDataFolder(runningExecutableFolder); sets gDataFolderSpec and gDataFolderPath.
+// Throws std::runtime_error "Couldn't find the Data folder." when none qualifies.
+std::filesystem::path LocateDataFolder(const char* executablePath,
+	const std::filesystem::path& runningExecutableFolder = RunningExecutableFolder());
 
 // The antialiasing preference holds a choice (0 none, 1 = 2x, 2 = 4x, 3 = 8x, 4 = 16x from the command
 // line only); these convert between that choice and a sample count.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -126,4 +127,56 @@ TEST(DataFolder, ExecutableFolderFirstThenWorkingDirectory)
 		EXPECT_STREQ(error.what(), "Couldn't find the Data folder.");
 	}
 	std::filesystem::current_path(build);
+}
+
+TEST(DataFolder, InstalledCopyIsFoundFromTheRealExecutableFolderOnly)
+{
+	struct Case
+	{
+		const char* executableFolder;
+		const char* dataFolder;
+	};
+	const Case cases[] = {
+		{"/opt/verdil/bin", "/opt/verdil/share/verdil/Data"},
+		{"/usr/local/bin/", "/usr/local/share/verdil/Data"},
+		{"/home/me/.local/bin/../bin", "/home/me/.local/share/verdil/Data"},
+		{"/", "/share/verdil/Data"},
+		{"bin", ""},   // relative: it would follow the working directory
+		{"", ""},
+	};
+	for (const Case& c : cases)
+		EXPECT_EQ(InstalledDataFolder(c.executableFolder), std::filesystem::path(c.dataFolder)) << c.executableFolder;
+
+	// The folder comes from the kernel, not from argv[0]: this test executable sits in the build folder.
+	EXPECT_EQ(std::filesystem::canonical(RunningExecutableFolder()), std::filesystem::canonical(VERDIL_BUILD_DIR));
+}
+
+TEST(DataFolder, InstalledCopyComesAfterTheExecutableFolderAndTheWorkingDirectory)
+{
+	Mirel::InitToolboxLayer();
+	const std::filesystem::path build = VERDIL_BUILD_DIR;
+	const std::filesystem::path prefix = build / "test-install-prefix";
+	std::filesystem::remove_all(prefix);
+	std::filesystem::create_directories(prefix / "bin");
+	std::filesystem::create_directories(prefix / "share" / "verdil" / "Data" / "Skeletons");
+	std::ofstream(prefix / "share" / "verdil" / "Data" / "Skeletons" / "DoodleBug.3dmf") << "3DMF";
+	const std::filesystem::path installed = (prefix / "share" / "verdil" / "Data").lexically_normal();
+
+	std::filesystem::current_path(build);
+	EXPECT_EQ(LocateDataFolder((build / "verdil").c_str(), prefix / "bin"), (build / "Data").lexically_normal());
+	EXPECT_EQ(LocateDataFolder("/nonexistent/verdil", prefix / "bin"), std::filesystem::path("Data"));
+
+	// Started by a bare name from a folder without Data, as a desktop launcher starts it.
+	std::filesystem::current_path(prefix / "bin");
+	EXPECT_EQ(LocateDataFolder("verdil", prefix / "bin"), installed);
+	EXPECT_EQ(LocateDataFolder(nullptr, prefix / "bin"), installed);
+	EXPECT_STREQ(gDataFolderSpec.name, "Skeletons");
+	EXPECT_EQ(gDataFolderPath, installed);
+
+	// A relative executable folder is never read against the working directory, even where it would fit.
+	EXPECT_THROW(LocateDataFolder("verdil", "."), std::runtime_error);
+	EXPECT_THROW(LocateDataFolder("verdil", std::filesystem::path()), std::runtime_error);
+
+	std::filesystem::current_path(build);
+	std::filesystem::remove_all(prefix);
 }
