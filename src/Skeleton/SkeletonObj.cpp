@@ -7,6 +7,7 @@
 #include "Skeleton/SkeletonAnim.h"
 #include "Skeleton/SkeletonFile.h"
 #include "System/Alerts.h"
+#include "System/FrameTimes.h"
 #include "Toolbox/Memory.h"
 
 using Mirel::DisposePtr;
@@ -121,6 +122,7 @@ void UpdateSkinnedGeometry(ObjNode* theNode)
     SkeletonObj* skeleton = theNode->Skeleton;
     GAME_ASSERT_MESSAGE(skeleton, "theNode->Skeleton");
     GAME_ASSERT_MESSAGE(skeleton->definition, "skeletonDef");
+    const FrameTimesSkinningScope timed;
     Skeleton_SkinMeshes(skeleton, theNode->Transform, theNode->Meshes, theNode->NumMeshes);
 }
 
