@@ -56,8 +56,8 @@ struct FrameTable
 	bool levelActive = false;
 	bool printed = false;
 	int level = 0;
-	uint64_t loadStart = 0;
-	double loadMs = 0;
+	uint64_t loadStart = 0, loadCpuStart = 0;
+	double loadMs = 0, loadCpuMs = 0;
 
 	// The open frame.
 	bool frameOpen = false;
@@ -189,8 +189,10 @@ uint64_t FrameTimes_WallNow()
 //---------------------------------------------------------------------------------------------
 void FrameTimes_BeginLoad()
 {
-	if (gFrameTimesOn)
+	if (gFrameTimesOn) {
 		gTable.loadStart = gTable.clock.wallNs();
+		gTable.loadCpuStart = gTable.clock.cpuNs();
+	}
 }
 
 void FrameTimes_EndLoad(int level)
@@ -199,6 +201,7 @@ void FrameTimes_EndLoad(int level)
 		return;
 	FrameTable& t = gTable;
 	t.loadMs = (t.clock.wallNs() - t.loadStart) / 1e6;
+	t.loadCpuMs = (t.clock.cpuNs() - t.loadCpuStart) / 1e6;
 	t.level = level;
 	t.numRows = 0;
 	t.levelActive = true;
@@ -265,6 +268,7 @@ FrameTimesSummary FrameTimes_Summarize()
 	s.level = t.level;
 	s.frames = t.numRows;
 	s.loadMs = t.loadMs;
+	s.loadCpuMs = t.loadCpuMs;
 	Percentiles([](const FrameRow& r) { return r.logicNs; }, &s.logicMedianMs, &s.logicP99Ms);
 	Percentiles([](const FrameRow& r) { return r.drawNs; }, &s.drawMedianMs, &s.drawP99Ms);
 	Percentiles([](const FrameRow& r) { return r.frameNs; }, &s.frameMedianMs, &s.frameP99Ms);
@@ -296,10 +300,10 @@ const char* FrameTimes_FormatLine(const FrameTimesSummary& s, char* buffer, int 
 		std::snprintf(allocations, sizeof(allocations), "allocs_per_frame=%.3f steady_allocs=%ld worst_alloc_frame=%d",
 			s.allocsPerFrame, s.steadyAllocations, s.worstAllocFrame);
 	std::snprintf(buffer, size_t(bufferSize),
-		"BENCH level=%d frames=%d load_ms=%.1f logic_median_ms=%.3f logic_p99_ms=%.3f draw_median_ms=%.3f "
+		"BENCH level=%d frames=%d load_ms=%.1f load_cpu_ms=%.1f logic_median_ms=%.3f logic_p99_ms=%.3f draw_median_ms=%.3f "
 		"draw_p99_ms=%.3f frame_median_ms=%.3f frame_p99_ms=%.3f fps_median=%.1f cpu_frame_median_ms=%.3f "
 		"steady_frames=%d %s",
-		s.level, s.frames, s.loadMs, s.logicMedianMs, s.logicP99Ms, s.drawMedianMs, s.drawP99Ms, s.frameMedianMs,
+		s.level, s.frames, s.loadMs, s.loadCpuMs, s.logicMedianMs, s.logicP99Ms, s.drawMedianMs, s.drawP99Ms, s.frameMedianMs,
 		s.frameP99Ms, s.fpsMedian, s.cpuFrameMedianMs, s.steadyFrames, allocations);
 	return buffer;
 }

@@ -1,7 +1,7 @@
 // Level frame timing for the level benchmark (`--bench-frames N` with `--playroute`): the first N frames of a
 // level are timed into a table made once, before the first level, and one summary line is printed per level:
 //
-//   BENCH level=<n> frames=<k> load_ms=.. logic_median_ms=.. logic_p99_ms=.. draw_median_ms=.. draw_p99_ms=..
+//   BENCH level=<n> frames=<k> load_ms=.. load_cpu_ms=.. logic_median_ms=.. logic_p99_ms=.. draw_median_ms=.. draw_p99_ms=..
 //     frame_median_ms=.. frame_p99_ms=.. fps_median=.. cpu_frame_median_ms=.. steady_frames=.. allocs_per_frame=..
 //
 // Invariants: nothing here allocates once the table is made (the level loop calls it every frame); a row is
@@ -27,6 +27,7 @@ struct FrameTimesSummary
 	int level = 0;
 	int frames = 0;
 	double loadMs = 0;
+	double loadCpuMs = 0;           // the process's CPU time over the load
 	double logicMedianMs = 0, logicP99Ms = 0;
 	double drawMedianMs = 0, drawP99Ms = 0;
 	double frameMedianMs = 0, frameP99Ms = 0;
