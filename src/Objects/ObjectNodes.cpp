@@ -137,6 +137,7 @@ void InitObjectList()
 	gNextNode = nullptr;
 	gNumObjNodes = 0;
 	std::memset(static_cast<void*>(gObjNodeMemory), 0, sizeof(gObjNodeMemory));
+	gNumFreeMultiBoxSlots = -1;   // every node is forgotten: every slot is free again
 
 	if (!gObjNodePool)
 		gObjNodePool = Pool_New(OBJ_NODE_POOL_SIZE);

@@ -103,12 +103,14 @@ TEST_F(BoxMemory, NodesWithSeveralBoxesTakeFixedSlotsAndFallBackToTheHeap)
 
 	gAllocations = 0;
 	tCounting = true;
-	for (int frame = 0; frame < 10; frame++) {
-		for (int i = 0; i < 8; i++)
-			AllocateCollisionBoxMemory(MakeWithBox(float(i)), 2 + i % 7);
-		for (ObjNode* n = gFirstNodePtr; n; n = n->Next)
-			if (n->CollisionType != OBJNODE_DELETED_MARKER)
-				DeleteObject(n);
+	for (int frame = 0; frame < 20; frame++) {
+		ObjNode* made[8];
+		for (int i = 0; i < 8; i++) {
+			made[i] = MakeWithBox(float(i));
+			AllocateCollisionBoxMemory(made[i], 2 + i % 7);
+		}
+		for (ObjNode* n : made)
+			DeleteObject(n);
 		MoveAllObjects();
 	}
 	tCounting = false;
