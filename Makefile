@@ -11,7 +11,7 @@ PREFIX     ?= /usr/local
 # A leading ~ is the home folder even when the shell leaves it alone after `PREFIX=` (as zsh does).
 INSTALL_PREFIX = $(if $(filter ~,$(PREFIX)),$(HOME),$(patsubst ~/%,$(HOME)/%,$(PREFIX)))
 
-.PHONY: all deps build play test test-asan bench fuzz clean install uninstall
+.PHONY: all deps build play test test-asan bench levelbench fuzz clean install uninstall
 
 all: build
 
@@ -36,8 +36,18 @@ test-asan: deps
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  $(XVFB) ctest --output-on-failure -j $(JOBS) -E '^WholeGame\.'
 
+# Every benchmark, in a virtual display with Mesa's software renderer (the level benchmark plays each level
+# in the game at 640 x 480 there).
 bench: build
-	cd $(BUILD) && VERDIL_NO_DIALOGS=1 SDL_AUDIODRIVER=dummy ./verdil-bench
+	cd $(BUILD) && VERDIL_NO_DIALOGS=1 SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 $(XVFB) ./verdil-bench
+
+# The level benchmark alone: fails when a level misses a target or cannot be played (LEVELBENCH_FRAMES frames a level).
+LEVELBENCH_FRAMES ?= 900
+levelbench: build
+	cd $(BUILD) && VERDIL_NO_DIALOGS=1 SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 \
+	  VERDIL_LEVELBENCH_FRAMES=$(LEVELBENCH_FRAMES) $(XVFB) ./verdil-bench --benchmark_filter=BM_LevelRoute \
+	  2>&1 | tee levelbench.log
+	@! grep -q 'LEVELBENCH MISS\|ERROR OCCURRED' $(BUILD)/levelbench.log
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -2,6 +2,11 @@
 //
 // BM_Mix32Sources renders one second of audio per iteration; its "core_fraction" counter is the CPU time that one
 // second of output costs, as a fraction of one core (0.01 = 1 % of a core).
+//
+// BM_Mix32GameVoices is the budget check: 32 voices like the game's effects (22050 Hz big-endian 16-bit and 8-bit
+// mono sounds, each at its own pitch and pan, interpolated, a third of them looping and the rest restarted as
+// they end) mixed in device-sized buffers; "core_percent" is the mixing time over the real-time length of the
+// audio mixed, in percent of one core. It fails above 2 %.
 #include "Audio/AudioFourCC.h"
 #include "Audio/Codecs.h"
 #include "Audio/Mixer.h"
@@ -10,7 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -65,6 +72,77 @@ void BM_Mix32Sources(benchmark::State& state)
     cmixer::gMixer.Shutdown();
 }
 BENCHMARK(BM_Mix32Sources)->Args({32, 1})->Args({32, 0})->Unit(benchmark::kMillisecond);
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void BM_Mix32GameVoices(benchmark::State& state)
+{
+    constexpr int VOICES = 32;
+    constexpr double BUDGET_PERCENT = 2.0;
+    cmixer::gMixer.Init(OUTPUT_RATE);
+    // Half a second of sound each: big-endian 16-bit (the effects' usual form) and unsigned 8-bit.
+    const std::vector<int16_t> noise = Noise(11025, 11);
+    std::vector<uint8_t> pcm16(noise.size() * 2), pcm8(noise.size());
+    for (size_t i = 0; i < noise.size(); i++) {
+        pcm16[2 * i] = uint8_t(uint16_t(noise[i]) >> 8);
+        pcm16[2 * i + 1] = uint8_t(noise[i]);
+        pcm8[i] = uint8_t((noise[i] >> 8) + 128);
+    }
+    std::vector<std::unique_ptr<cmixer::WavStream>> voices;
+    for (int i = 0; i < VOICES; i++) {
+        auto v = std::make_unique<cmixer::WavStream>();
+        if (i % 4 == 3)
+            v->Init(22050, 8, 1, false, pcm8.data(), pcm8.size());
+        else
+            v->Init(22050, 16, 1, true, pcm16.data(), pcm16.size());
+        v->SetPitch(0.7 + 0.025 * i);
+        v->SetInterpolation(true);
+        v->SetLoop(i % 3 == 0);
+        v->SetGain(0.2 + 0.02 * i);
+        v->SetPan((i % 7 - 3) / 3.0);
+        v->Play();
+        voices.push_back(std::move(v));
+    }
+    std::vector<int16_t> out(CALLBACK_FRAMES * 2);
+    double cpuSeconds = 0;
+    int64_t framesMixed = 0;
+    for (auto _ : state) {
+        const double start = ThreadCpuSeconds();
+        for (int frames = 0; frames < OUTPUT_RATE; frames += CALLBACK_FRAMES) {
+            cmixer::gMixer.Process(out.data(), CALLBACK_FRAMES * 2);
+            benchmark::DoNotOptimize(out.data());
+            // The game starts its effects again as they end: all 32 voices keep playing.
+            for (auto& v : voices)
+                if (v->GetState() != cmixer::CM_STATE_PLAYING)
+                    v->Play();
+            framesMixed += CALLBACK_FRAMES;
+        }
+        cpuSeconds += ThreadCpuSeconds() - start;
+    }
+    const int active = cmixer::gMixer.GetActiveCount();
+    for (auto& v : voices) v->RemoveFromMixer();
+    voices.clear();
+    cmixer::gMixer.Shutdown();
+
+    const double percent = framesMixed ? 100.0 * cpuSeconds / (double(framesMixed) / OUTPUT_RATE) : 0;
+    state.counters["core_percent"] = percent;
+    state.counters["voices"] = active;
+    static char message[128];
+    if (active != VOICES) {
+        std::snprintf(message, sizeof(message), "only %d of %d voices were playing", active, VOICES);
+        state.SkipWithError(message);
+    } else if (percent > BUDGET_PERCENT) {
+        std::snprintf(message, sizeof(message), "mixing 32 voices took %.2f %% of a core (budget %.0f %%)", percent,
+            BUDGET_PERCENT);
+        state.SkipWithError(message);
+    }
+}
+BENCHMARK(BM_Mix32GameVoices)->Unit(benchmark::kMillisecond);
 
 void BM_Decode(benchmark::State& state, const char* type)
 {

@@ -8,8 +8,10 @@
 // - A deleted node has CollisionType 0xDEADBEEF and sits in exactly one release buffer until its memory
 //   goes back to the pool (pooled array) or the heap; it is never released in the frame it was deleted.
 // - A pooled node with exactly one collision box keeps its box and old box in its own slot of
-//   gSingleBoxMemory (no heap block); every other box array is a heap block. Only the node owning a slot
-//   points into it, and only until its boxes are released.
+//   gSingleBoxMemory (no heap block). A node with 2 … MULTI_BOX_MAX boxes takes a slot of gMultiBoxMemory
+//   while one is free (items with several boxes come into range during play, which must not allocate); its
+//   slot is off the free stack exactly while a node points into it. Every other box array is a heap block.
+//   Only the node owning a slot points into it, and only until its boxes are released.
 
 #include "Objects/ObjectNodes.h"
 
@@ -39,6 +41,11 @@ static ObjNode gObjNodeMemory[OBJ_NODE_POOL_SIZE];
 // One box and its old box per pooled node: objects made during play with a single box (projectiles, web
 // balls, fire) then cost no heap allocation.
 static CollisionBox gSingleBoxMemory[OBJ_NODE_POOL_SIZE][2];
+static constexpr int MULTI_BOX_SLOTS = 64;
+static constexpr int MULTI_BOX_MAX = 8;
+static CollisionBox gMultiBoxMemory[MULTI_BOX_SLOTS][2][MULTI_BOX_MAX];
+static int gFreeMultiBoxSlots[MULTI_BOX_SLOTS];
+static int gNumFreeMultiBoxSlots = -1;   // -1: the free stack is not filled yet
 static ObjNode gBlankObjNode;
 static ObjNode* gObjectDeleteQueue[2][OBJ_DEL_Q_SIZE];
 static int gNumObjectsInDeleteQueue[2];
@@ -63,9 +70,35 @@ static bool IsSingleBoxSlot(const CollisionBox* boxes)
 	return p >= first && p < first + sizeof(gSingleBoxMemory);
 }
 
+// The multi-box slot that `boxes` points into, or -1.
+static int MultiBoxSlotOf(const CollisionBox* boxes)
+{
+	const auto p = reinterpret_cast<uintptr_t>(boxes);
+	const auto first = reinterpret_cast<uintptr_t>(&gMultiBoxMemory[0][0][0]);
+	if (p < first || p >= first + sizeof(gMultiBoxMemory))
+		return -1;
+	return int((p - first) / sizeof(gMultiBoxMemory[0]));
+}
+
+static int TakeMultiBoxSlot()
+{
+	if (gNumFreeMultiBoxSlots < 0) {
+		for (int i = 0; i < MULTI_BOX_SLOTS; i++)
+			gFreeMultiBoxSlots[i] = MULTI_BOX_SLOTS - 1 - i;
+		gNumFreeMultiBoxSlots = MULTI_BOX_SLOTS;
+	}
+	return gNumFreeMultiBoxSlots > 0 ? gFreeMultiBoxSlots[--gNumFreeMultiBoxSlots] : -1;
+}
+
 // Gives back the node's box arrays (its slot, or the heap blocks).
 static void ReleaseCollisionBoxMemory(ObjNode* node)
 {
+	const int multiSlot = MultiBoxSlotOf(node->CollisionBoxes);
+	if (multiSlot >= 0) {
+		GAME_ASSERT(gNumFreeMultiBoxSlots >= 0 && gNumFreeMultiBoxSlots < MULTI_BOX_SLOTS);
+		gFreeMultiBoxSlots[gNumFreeMultiBoxSlots++] = multiSlot;
+		node->CollisionBoxes = node->OldCollisionBoxes = nullptr;
+	}
 	for (CollisionBox** boxes : {&node->CollisionBoxes, &node->OldCollisionBoxes}) {
 		if (*boxes && !IsSingleBoxSlot(*boxes))
 			Mirel::DisposePtr(reinterpret_cast<Mirel::Ptr>(*boxes));
@@ -104,6 +137,7 @@ void InitObjectList()
 	gNextNode = nullptr;
 	gNumObjNodes = 0;
 	std::memset(static_cast<void*>(gObjNodeMemory), 0, sizeof(gObjNodeMemory));
+	gNumFreeMultiBoxSlots = -1;   // every node is forgotten: every slot is free again
 
 	if (!gObjNodePool)
 		gObjNodePool = Pool_New(OBJ_NODE_POOL_SIZE);
@@ -573,6 +607,20 @@ void AllocateCollisionBoxMemory(ObjNode* theNode, int numBoxes)
 		theNode->OldCollisionBoxes = &slot[1];
 		theNode->NumCollisionBoxes = 1;
 		return;
+	}
+
+	if (numBoxes > 1 && numBoxes <= MULTI_BOX_MAX) {
+		const int slot = TakeMultiBoxSlot();
+		if (slot >= 0) {
+			CollisionBox* boxes = gMultiBoxMemory[slot][0];
+			CollisionBox* oldBoxes = gMultiBoxMemory[slot][1];
+			for (int i = 0; i < numBoxes; i++)
+				boxes[i] = oldBoxes[i] = CollisionBox{};
+			theNode->CollisionBoxes = boxes;
+			theNode->OldCollisionBoxes = oldBoxes;
+			theNode->NumCollisionBoxes = (uint8_t)numBoxes;
+			return;
+		}
 	}
 
 	theNode->CollisionBoxes =

@@ -201,6 +201,56 @@ TriMeshData* TriMesh_Clone(const TriMeshData* source)
 	return mesh;
 }
 
+namespace
+{
+
+bool SameBlockSize(const void* a, const void* b)
+{
+	if (!a || !b)
+		return a == b;
+	return HeaderOf(a)->totalSize == HeaderOf(b)->totalSize;
+}
+
+void CopyBlock(void* destination, const void* source)
+{
+	if (source)
+		std::memcpy(destination, source, (size_t) HeaderOf(source)->totalSize - kBlockHeaderSize);
+}
+
+} // namespace
+
+bool TriMesh_SameShape(const TriMeshData* copy, const TriMeshData* source)
+{
+	return copy && source && SameBlockSize(copy, source) && SameBlockSize(copy->points, source->points)
+	    && SameBlockSize(copy->triangles, source->triangles) && SameBlockSize(copy->vertexNormals, source->vertexNormals)
+	    && SameBlockSize(copy->vertexColors, source->vertexColors) && SameBlockSize(copy->vertexUVs, source->vertexUVs);
+}
+
+void TriMesh_CopyInto(TriMeshData* destination, const TriMeshData* source)
+{
+	if (!TriMesh_SameShape(destination, source))
+		throw std::invalid_argument("TriMesh_CopyInto: meshes of different shapes");
+
+	Point3D* points = destination->points;
+	uint32_t* triangles = destination->triangles;
+	Vector3D* normals = destination->vertexNormals;
+	float* colors = destination->vertexColors;
+	float* uvs = destination->vertexUVs;
+
+	CopyBlock(destination, source);
+	destination->points = points;
+	destination->triangles = triangles;
+	destination->vertexNormals = normals;
+	destination->vertexColors = colors;
+	destination->vertexUVs = uvs;
+
+	CopyBlock(points, source->points);
+	CopyBlock(triangles, source->triangles);
+	CopyBlock(normals, source->vertexNormals);
+	CopyBlock(colors, source->vertexColors);
+	CopyBlock(uvs, source->vertexUVs);
+}
+
 void TriMesh_Free(TriMeshData* mesh)
 {
 	if (!mesh)

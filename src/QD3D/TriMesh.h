@@ -62,6 +62,13 @@ TriMeshData* TriMesh_New(int numTriangles, int numPoints, int featureFlags);
 // Deep copy: the clone shares no memory with its source.
 TriMeshData* TriMesh_Clone(const TriMeshData* mesh);
 
+// Whether `copy` has the shape of `source`: the same arrays, each of the same size, so that TriMesh_CopyInto
+// can make it a clone of `source` again without allocating.
+bool TriMesh_SameShape(const TriMeshData* copy, const TriMeshData* source);
+// Makes `destination`, a mesh of the same shape, a clone of `source` again: every field and array element is
+// copied; `destination` keeps its own arrays.
+void TriMesh_CopyInto(TriMeshData* destination, const TriMeshData* source);
+
 // Frees the arrays that exist, then the record. Null is ignored.
 void TriMesh_Free(TriMeshData* mesh);
 

@@ -97,5 +97,10 @@ void GetPointOnJoint(ObjNode* theNode, int jointNum, const Point3D* inPoint, Poi
 ObjNode* MakeNewSkeletonObject(NewObjectParams* newObjDef);
 SkeletonObj* MakeNewSkeletonBaseData(int skeletonType);
 void FreeSkeletonBaseData(SkeletonObj* skeleton);
+// Creature bodies of a type made ahead (up to `count` parked), so that its creatures allocate nothing as they
+// come and go during play; freed with the type (Skeleton_FreeParkedBodies, called by FreeSkeletonType).
+void Skeleton_ParkBodies(int skeletonType, int count);
+int Skeleton_NumParkedBodies(int skeletonType);
+void Skeleton_FreeParkedBodies(int skeletonType);
 // Lets the object list animate, skin and free skeleton objects (done by InitSkeletons).
 void Skeleton_InstallObjectHooks();

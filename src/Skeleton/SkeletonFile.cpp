@@ -40,6 +40,9 @@ const char* const gSkeletonTypeNames[MAX_SKELETON_TYPES] = {
 namespace {
 
 constexpr int kAntKingUnlitMeshes[] = {3, 8, 9}; // the glowing parts of the ant king are drawn without lighting
+// Creature bodies made as a type loads: as many of its creatures as a level has in range at once, so that
+// creatures coming into range during play take a made body instead of allocating one.
+constexpr int kBodiesMadeAhead = 8;
 
 constexpr ResType kRes_Hedr = FourCC("Hedr");
 constexpr ResType kRes_Bone = FourCC("Bone");
@@ -372,6 +375,7 @@ void LoadASkeleton(int num)
                     skeleton->decomposedTriMeshPtrs[meshIndex]->textureMode |= kTextureModeFlagUnlit;
             }
         }
+        Skeleton_ParkBodies(num, kBodiesMadeAhead);
     }
 
     SkeletonDef* skeleton = gSkeletonTypes[num];
@@ -459,6 +463,7 @@ void FreeSkeletonType(int skeletonType)
     if (skeletonType < 0 || skeletonType >= MAX_SKELETON_TYPES)
         return;
     if (gSkeletonTypes[skeletonType]) {
+        Skeleton_FreeParkedBodies(skeletonType);
         DisposeSkeletonDefinition(gSkeletonTypes[skeletonType]);
         gSkeletonTypes[skeletonType] = nullptr;
     }

@@ -7,6 +7,7 @@
 #include "Skeleton/SkeletonAnim.h"
 #include "Skeleton/SkeletonFile.h"
 #include "System/Alerts.h"
+#include "System/FrameTimes.h"
 #include "Toolbox/Memory.h"
 
 using Mirel::DisposePtr;
@@ -15,14 +16,130 @@ using Mirel::Ptr;
 
 namespace {
 
+// Creature bodies: a creature's skeleton state and its own copies of its type's meshes. When a creature is
+// deleted its body is parked with its type, and the next creature of that type takes it instead of
+// allocating; a few are made with each type as it loads, so that creatures coming into range during play
+// allocate nothing. Parked bodies are freed with their type.
+// Invariants: a parked body's meshes have the shape of its type's reference meshes; every parked pointer is
+// owned by the park alone.
+constexpr int kMaxParkedBodies = 24;
+
+struct Body {
+    SkeletonObj* skeleton;
+    TriMeshData* meshes[MAX_DECOMPOSED_TRIMESHES];
+};
+
+struct Park {
+    int count;
+    Body bodies[kMaxParkedBodies];
+};
+
+Park gParks[MAX_SKELETON_TYPES];
+
+int TypeOfDefinition(const SkeletonDef* def)
+{
+    for (int type = 0; type < MAX_SKELETON_TYPES; type++)
+        if (def && gSkeletonTypes[type] == def)
+            return type;
+    return -1;
+}
+
+void FreeBody(Body& body, int numMeshes)
+{
+    for (int i = 0; i < numMeshes; i++) {
+        TriMesh_Free(body.meshes[i]);
+        body.meshes[i] = nullptr;
+    }
+    FreeSkeletonBaseData(body.skeleton);
+    body.skeleton = nullptr;
+}
+
+// Parks the body of a deleted creature: its skeleton and, when they are still its type's untouched-shape
+// copies that it owns alone, its meshes (which the object list then no longer frees). False: not parked.
+bool ParkBody(ObjNode* node)
+{
+    const SkeletonDef* def = node->Skeleton->definition;
+    const int type = TypeOfDefinition(def);
+    if (type < 0 || gParks[type].count >= kMaxParkedBodies || node->NumMeshes != def->numDecomposedTriMeshes)
+        return false;
+    for (int i = 0; i < node->NumMeshes; i++)
+        if (!node->OwnsMesh[i] || node->OwnsMeshTexture[i]
+            || !TriMesh_SameShape(node->Meshes[i], def->decomposedTriMeshPtrs[i]))
+            return false;
+
+    Body& body = gParks[type].bodies[gParks[type].count++];
+    body.skeleton = node->Skeleton;
+    for (int i = 0; i < node->NumMeshes; i++) {
+        body.meshes[i] = node->Meshes[i];
+        node->Meshes[i] = nullptr;
+        node->OwnsMesh[i] = 0;
+    }
+    return true;
+}
 
 void DisposeNodeSkeleton(ObjNode* theNode)
 {
-    FreeSkeletonBaseData(theNode->Skeleton);
+    if (!ParkBody(theNode))
+        FreeSkeletonBaseData(theNode->Skeleton);
     theNode->Skeleton = nullptr;
 }
 
+// A body for a new creature of the type, parked or new, its skeleton cleared and its meshes fresh copies.
+Body TakeBody(int type)
+{
+    const SkeletonDef* def = gSkeletonTypes[type];
+    Park& park = gParks[type];
+    if (park.count == 0) {
+        Body body = {};
+        body.skeleton = MakeNewSkeletonBaseData(type);
+        for (int i = 0; i < def->numDecomposedTriMeshes; i++)
+            body.meshes[i] = TriMesh_Clone(def->decomposedTriMeshPtrs[i]);
+        return body;
+    }
+    Body body = park.bodies[--park.count];
+    park.bodies[park.count] = Body{};
+    *body.skeleton = SkeletonObj{};
+    body.skeleton->definition = gSkeletonTypes[type];
+    body.skeleton->playRate = 1.0f;
+    body.skeleton->meshesInWorldSpace = false;
+    for (int i = 0; i < def->numDecomposedTriMeshes; i++)
+        TriMesh_CopyInto(body.meshes[i], def->decomposedTriMeshPtrs[i]);
+    return body;
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Skeleton_ParkBodies / Skeleton_FreeParkedBodies
+
+void Skeleton_ParkBodies(int skeletonType, int count)
+{
+    GAME_ASSERT(skeletonType >= 0 && skeletonType < MAX_SKELETON_TYPES && gSkeletonTypes[skeletonType]);
+    const SkeletonDef* def = gSkeletonTypes[skeletonType];
+    Park& park = gParks[skeletonType];
+    while (park.count < count && park.count < kMaxParkedBodies) {
+        Body& body = park.bodies[park.count];
+        body.skeleton = MakeNewSkeletonBaseData(skeletonType);
+        for (int i = 0; i < def->numDecomposedTriMeshes; i++)
+            body.meshes[i] = TriMesh_Clone(def->decomposedTriMeshPtrs[i]);
+        park.count++;
+    }
+}
+
+int Skeleton_NumParkedBodies(int skeletonType)
+{
+    return skeletonType >= 0 && skeletonType < MAX_SKELETON_TYPES ? gParks[skeletonType].count : 0;
+}
+
+void Skeleton_FreeParkedBodies(int skeletonType)
+{
+    if (skeletonType < 0 || skeletonType >= MAX_SKELETON_TYPES)
+        return;
+    Park& park = gParks[skeletonType];
+    const int numMeshes = gSkeletonTypes[skeletonType] ? gSkeletonTypes[skeletonType]->numDecomposedTriMeshes : 0;
+    while (park.count > 0)
+        FreeBody(park.bodies[--park.count], numMeshes);
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Skeleton_InstallObjectHooks: the object list animates, skins and frees skeleton objects through these.
@@ -47,13 +164,15 @@ ObjNode* MakeNewSkeletonObject(NewObjectParams* newObjDef)
         return nullptr;
 
     newNode->StatusBits |= STATUS_BIT_ANIMATED;
-    newNode->Skeleton = MakeNewSkeletonBaseData(type);
+    GAME_ASSERT_MESSAGE(type >= 0 && type < MAX_SKELETON_TYPES && gSkeletonTypes[type], "Skeleton data isn't loaded!");
+    const Body body = TakeBody(type);
+    newNode->Skeleton = body.skeleton;
 
     GAME_ASSERT(newNode->NumMeshes == 0);
     const SkeletonDef* def = newNode->Skeleton->definition;
     for (int i = 0; i < def->numDecomposedTriMeshes; i++) {
         GAME_ASSERT_MESSAGE(!newNode->Meshes[i], "Node already had a mesh at that index!");
-        newNode->Meshes[i] = TriMesh_Clone(def->decomposedTriMeshPtrs[i]);
+        newNode->Meshes[i] = body.meshes[i];
         newNode->OwnsMesh[i] = true;
     }
     newNode->NumMeshes = def->numDecomposedTriMeshes;
@@ -121,6 +240,7 @@ void UpdateSkinnedGeometry(ObjNode* theNode)
     SkeletonObj* skeleton = theNode->Skeleton;
     GAME_ASSERT_MESSAGE(skeleton, "theNode->Skeleton");
     GAME_ASSERT_MESSAGE(skeleton->definition, "skeletonDef");
+    const FrameTimesSkinningScope timed;
     Skeleton_SkinMeshes(skeleton, theNode->Transform, theNode->Meshes, theNode->NumMeshes);
 }
 

@@ -45,6 +45,7 @@
 #include "QD3D/Renderer.h"
 #include "QD3D/View.h"
 #include "System/DebugOverlay.h"
+#include "System/FrameTimes.h"
 
 #include <SDL.h>
 
@@ -511,6 +512,7 @@ void PlayLevelSequence()
 
 		RunLevelIntro();
 		Route_OnLevelSetUp();
+		FrameTimes_BeginLoad();
 		SetUpLevel();
 		gWarpToLevel = false;
 		RunLevel();
@@ -588,6 +590,7 @@ void RunLevel()
 
 	gFadeFactor = 0.0f;
 	QD3D_DrawScene(gGameView, LevelDrawRoutine());
+	FrameTimes_EndLoad(gLevelIndex);
 	StartFadeEvent(true);
 	ClearAllInputs();
 
@@ -598,6 +601,7 @@ void RunLevel()
 	{
 		const float dt = gFrameStep;
 
+		FrameTimes_BeginFrame();
 		PollInput();
 		CheckMorphKey();
 
@@ -615,8 +619,10 @@ void RunLevel()
 		RefreshInfobar();
 		DoMyTerrainUpdate();
 
+		FrameTimes_EndLogic();
 		if (!QD3D_DrawScene(gGameView, LevelDrawRoutine()))
 			CullTestAllObjects();   // what the camera sees steers play even when the frame is not shown
+		FrameTimes_EndDraw();
 
 		UpdateFrameTiming();
 		PumpEvents();
@@ -659,5 +665,6 @@ void RunLevel()
 		}
 	}
 
+	FrameTimes_EndLevel();
 	SetMouseCapture(false);
 }

@@ -89,4 +89,52 @@ TEST_F(BoxMemory, EachObjectOwnsItsBoxesAndSeveralBoxesStillWork)
 	EXPECT_FLOAT_EQ(again->CollisionBoxes[0].left, 0);
 }
 
+// Items with a few boxes coming into range during play take fixed slots too, each node its own, cleared; when
+// every slot is taken, or for more boxes than a slot holds, the boxes come from the heap and still work.
+TEST_F(BoxMemory, NodesWithSeveralBoxesTakeFixedSlotsAndFallBackToTheHeap)
+{
+#if !VERDIL_COUNT_ALLOCATIONS
+	GTEST_SKIP() << "allocation counting is off under the address sanitizer";
+#else
+	ObjNode* warm = MakeWithBox(0);
+	AllocateCollisionBoxMemory(warm, 4);
+	DeleteAllObjNodes();
+	InitObjectList();
+
+	gAllocations = 0;
+	tCounting = true;
+	for (int frame = 0; frame < 20; frame++) {
+		ObjNode* made[8];
+		for (int i = 0; i < 8; i++) {
+			made[i] = MakeWithBox(float(i));
+			AllocateCollisionBoxMemory(made[i], 2 + i % 7);
+		}
+		for (ObjNode* n : made)
+			DeleteObject(n);
+		MoveAllObjects();
+	}
+	tCounting = false;
+	EXPECT_EQ(gAllocations.load(), 0);
+#endif
+
+	std::vector<ObjNode*> nodes;
+	for (int i = 0; i < 80; i++) {   // more than the fixed slots
+		ObjNode* node = MakeWithBox(float(i));
+		AllocateCollisionBoxMemory(node, 3);
+		for (int b = 0; b < 3; b++) {
+			EXPECT_FLOAT_EQ(node->CollisionBoxes[b].left, 0);
+			node->CollisionBoxes[b].left = float(100 * i + b);
+		}
+		nodes.push_back(node);
+	}
+	ObjNode* big = MakeWithBox(0);
+	AllocateCollisionBoxMemory(big, 12);
+	for (int b = 0; b < 12; b++)
+		big->CollisionBoxes[b].left = float(-b);
+	for (int i = 0; i < 80; i++)
+		for (int b = 0; b < 3; b++)
+			ASSERT_FLOAT_EQ(nodes[i]->CollisionBoxes[b].left, float(100 * i + b)) << "node " << i;
+	EXPECT_FLOAT_EQ(big->CollisionBoxes[11].left, -11);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 
 #include "QD3D/FatalAlertExpect.h"
 #include "QD3D/TriMesh.h"
@@ -137,4 +138,37 @@ TEST(TaggedBlocks, GrowArrayKeepsContents)
 		ASSERT_EQ(array[i], i * 7);
 	EXPECT_GE(__Q3GetBlockPayloadSize(array), 100 * sizeof(int32_t));
 	__Q3FreeBlock(array, kQ3CookieMeshList);
+}
+
+// A copy brought back to its source's content keeps its own arrays; meshes of another shape are refused.
+TEST(TriMesh, CopyIntoRestoresACloneWithoutNewArrays)
+{
+	TriMeshData* source = TriMesh_New(2, 4, kMeshHasUVs | kMeshHasNormals | kMeshHasColors);
+	for (int i = 0; i < 4; i++)
+		source->points[i] = Point3D{float(i), float(2 * i), 1};
+	source->diffuseColor[1] = 0.5f;
+	TriMeshData* copy = TriMesh_Clone(source);
+	Point3D* points = copy->points;
+	float* colors = copy->vertexColors;
+	copy->points[3] = Point3D{9, 9, 9};
+	copy->vertexColors[5] = 0;
+	copy->diffuseColor[1] = 1;
+
+	ASSERT_TRUE(TriMesh_SameShape(copy, source));
+	TriMesh_CopyInto(copy, source);
+	EXPECT_EQ(copy->points, points);
+	EXPECT_EQ(copy->vertexColors, colors);
+	EXPECT_NE(copy->points, source->points);
+	EXPECT_EQ(0, std::memcmp(copy->points, source->points, 4 * sizeof(Point3D)));
+	EXPECT_EQ(copy->vertexColors[5], source->vertexColors[5]);
+	EXPECT_EQ(copy->diffuseColor[1], 0.5f);
+
+	TriMeshData* larger = TriMesh_New(2, 5, kMeshHasUVs | kMeshHasNormals | kMeshHasColors);
+	TriMeshData* fewerArrays = TriMesh_New(2, 4, kMeshHasUVs);
+	EXPECT_FALSE(TriMesh_SameShape(larger, source));
+	EXPECT_FALSE(TriMesh_SameShape(fewerArrays, source));
+	EXPECT_THROW(TriMesh_CopyInto(larger, source), std::invalid_argument);
+	EXPECT_THROW(TriMesh_CopyInto(fewerArrays, source), std::invalid_argument);
+	for (TriMeshData* mesh : {source, copy, larger, fewerArrays})
+		TriMesh_Free(mesh);
 }

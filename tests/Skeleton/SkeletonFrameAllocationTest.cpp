@@ -62,3 +62,48 @@ TEST(SkeletonFrameAllocation, AnimatingAndSkinningAllocateNothing)
     FreeAllSkeletonTypes(-1);
 #endif
 }
+
+// Creatures coming into range and leaving during play take the bodies made as their type loaded and park them
+// again: no allocation however many come and go, up to as many at once as were made ahead.
+TEST(SkeletonFrameAllocation, CreaturesComingAndGoingAllocateNothing)
+{
+#if !VERDIL_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocation counting is off under the address sanitizer";
+#else
+    ScratchFolder scratch;
+    Mirel::InitToolboxLayer();
+    InitSkeletons();
+    InitObjectList();
+    WriteSkeletonFiles(scratch / "Skeletons", "Ant", TestCreatureContent());
+    gDataFolderSpec = Mirel::ToFSSpec(scratch / "Skeletons");
+    LoadASkeleton(SKELETON_TYPE_ANT);
+    const int madeAhead = Skeleton_NumParkedBodies(SKELETON_TYPE_ANT);
+    ASSERT_GE(madeAhead, 4);
+
+    gAllocations = 0;
+    tCounting = true;
+    for (int wave = 0; wave < 10; wave++) {
+        ObjNode* creatures[4];
+        for (int i = 0; i < 4; i++) {
+            gNewObjectDefinition.ModelType = SKELETON_TYPE_ANT;
+            gNewObjectDefinition.StartAnim = uint8_t((wave + i) % 2);
+            gNewObjectDefinition.Coord = Point3D{100.0f * i, 0, 0};
+            gNewObjectDefinition.Flags = 0;
+            gNewObjectDefinition.Slot = 100;
+            gNewObjectDefinition.MoveCall = nullptr;
+            gNewObjectDefinition.Scale = 1;
+            creatures[i] = MakeNewSkeletonObject(&gNewObjectDefinition);
+        }
+        for (ObjNode* node : creatures)
+            DeleteObject(node);
+        MoveAllObjects();   // the deferred releases
+    }
+    tCounting = false;
+    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(Skeleton_NumParkedBodies(SKELETON_TYPE_ANT), madeAhead);
+
+    DeleteAllObjNodes();
+    FreeAllSkeletonTypes(-1);
+    EXPECT_EQ(Skeleton_NumParkedBodies(SKELETON_TYPE_ANT), 0);
+#endif
+}

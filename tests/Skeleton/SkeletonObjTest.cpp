@@ -115,6 +115,35 @@ TEST_F(SkeletonObjects, TheMovePassAnimatesAndDeletionFreesTheSkeleton)
     UpdateSkinnedGeometry(arm);              // a deleted node is skipped
 }
 
+// A creature made from a parked body is what a fresh copy would be: the body of a deleted creature, skinned
+// in another pose, comes back with the reference meshes' content and a cleared skeleton.
+TEST_F(SkeletonObjects, ParkedBodiesComeBackAsFreshCopies)
+{
+    LoadASkeleton(SKELETON_TYPE_ANT);
+    ObjNode* fresh = MakeArm(0);
+    std::vector<Point3D> freshPoints;
+    for (int m = 0; m < fresh->NumMeshes; m++)
+        freshPoints.insert(freshPoints.end(), fresh->Meshes[m]->points, fresh->Meshes[m]->points + fresh->Meshes[m]->numPoints);
+
+    ObjNode* bent = MakeArm(1);
+    bent->Skeleton->animClock = 0.7f;
+    bent->Meshes[0]->diffuseColor[0] = 0.25f;
+    TriMeshData* bentMesh = bent->Meshes[0];
+    const int parked = Skeleton_NumParkedBodies(SKELETON_TYPE_ANT);
+    DeleteObject(bent);
+    EXPECT_EQ(Skeleton_NumParkedBodies(SKELETON_TYPE_ANT), parked + 1);
+
+    ObjNode* again = MakeArm(0);
+    EXPECT_EQ(again->Meshes[0], bentMesh);          // the parked body, not a new one
+    EXPECT_EQ(again->Skeleton->animNum, 0);
+    EXPECT_FLOAT_EQ(again->Meshes[0]->diffuseColor[0], fresh->Meshes[0]->diffuseColor[0]);
+    size_t k = 0;
+    for (int m = 0; m < again->NumMeshes; m++)
+        for (int p = 0; p < again->Meshes[m]->numPoints; p++, k++)
+            ExpectPoint(again->Meshes[m]->points[p], freshPoints[k].x, freshPoints[k].y, freshPoints[k].z);
+    EXPECT_EQ(k, freshPoints.size());
+}
+
 TEST_F(SkeletonObjects, MisuseIsFatal)
 {
     EXPECT_TRUE(FatalAssertion([&] { MakeArm(0); }, "Skeleton data isn't loaded!"));
