@@ -511,12 +511,14 @@ void PlayLevelSequence()
 
 		RunLevelIntro();
 		Route_OnLevelSetUp();
+		Trace_HeapCounters("level-setup", gLevelIndex);
 		SetUpLevel();
 		gWarpToLevel = false;
 		RunLevel();
 
 		FadeOutScreen(true);
 		TearDownLevel();
+		Trace_HeapCounters("level-teardown", gLevelIndex);
 
 		if (gGameIsOver)
 			break;
