@@ -1,5 +1,6 @@
 // The soak: one game process plays tests/routes/soak.route (every level won by its win route in one
-// sequence, then each level started afresh, lost, started again and left from the pause menu) and must end
+// sequence, then each level started afresh, lost by the route's `die`, started again and left from the pause
+// menu) and must end
 // cleanly. Built with the sanitizers (the sanitizer run), the game runs with leak detection on, so that a
 // block still unreachable at exit, a bad access or undefined behaviour anywhere on the way fails the test;
 // tests/lsan.supp silences only what the system's GL, X and SDL libraries keep for the life of the process.
@@ -134,6 +135,10 @@ TEST(Soak, EveryLevelWonThenEachStartedLostAndStartedAgainInOneProcessWithoutALe
 		ASSERT_EQ(tornDown.level, expectedLevels[i]);
 		EXPECT_EQ(tornDown.bytes, setUp.bytes);
 		EXPECT_EQ(tornDown.blocks, setUp.blocks);
+		// What the screens between levels take (intro, bonus, win and lose screens, the high scores) they
+		// give back too: every level starts from the first level's counters.
+		EXPECT_EQ(setUp.bytes, lines[0].bytes);
+		EXPECT_EQ(setUp.blocks, lines[0].blocks);
 	}
 }
 
