@@ -1,11 +1,10 @@
 // The soak: one game process plays tests/routes/soak.route (every level won by its win route in one
 // sequence, then each level started afresh, lost by the route's `die`, started again and left from the pause
-// menu) and must end
-// cleanly. Built with the sanitizers (the sanitizer run), the game runs with leak detection on, so that a
-// block still unreachable at exit, a bad access or undefined behaviour anywhere on the way fails the test;
-// tests/lsan.supp silences only what the system's GL, X and SDL libraries keep for the life of the process.
-// In any build, the "heap" trace must show the Toolbox memory manager's live counters back at their
-// level-start values after every level's teardown.
+// menu) and must end cleanly. Built with the sanitizers (the sanitizer run), the game runs with leak
+// detection on, so that a block still unreachable at exit, a bad access or undefined behaviour anywhere on
+// the way fails the test; tests/lsan.supp silences only what the system's GL, X and SDL libraries keep for
+// the life of the process. In any build, the "heap" trace must show the Toolbox memory manager's live
+// counters back at their level-start values after every level's teardown.
 #include "e2e/GameProcess.h"
 
 #include <gtest/gtest.h>
