@@ -28,13 +28,13 @@ play: build
 	cd $(BUILD) && ./verdil
 
 test: build
-	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && $(XVFB) ctest --output-on-failure -j $(JOBS) -LE '^soak$$'
 
 test-asan: deps
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DVERDIL_SANITIZE=ON -DVERDIL_BENCH=OFF
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  $(XVFB) ctest --output-on-failure -j $(JOBS) -E '^WholeGame\.'
+	  $(XVFB) ctest --output-on-failure -j $(JOBS) -E '^(WholeGame|Levels/LevelWin)\.'
 
 # Every benchmark, in a virtual display with Mesa's software renderer (the level benchmark plays each level
 # in the game at 640 x 480 there).

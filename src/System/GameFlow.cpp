@@ -512,6 +512,7 @@ void PlayLevelSequence()
 
 		RunLevelIntro();
 		Route_OnLevelSetUp();
+		Trace_HeapCounters("level-setup", gLevelIndex);
 		FrameTimes_BeginLoad();
 		SetUpLevel();
 		gWarpToLevel = false;
@@ -519,6 +520,7 @@ void PlayLevelSequence()
 
 		FadeOutScreen(true);
 		TearDownLevel();
+		Trace_HeapCounters("level-teardown", gLevelIndex);
 
 		if (gGameIsOver)
 			break;

@@ -529,6 +529,17 @@ StepResult StepCommand(const RouteCommand& c, uint8_t keys[])
 		case RouteOp::ExpectPixel:
 			return StepExpectPixel(c);
 
+		case RouteOp::Die:
+			// The gauge emptied as a fatal hit empties it, whatever grace or hurt timer would turn a hit away:
+			// from there the game's own death runs (the animation, the countdown, a life, the lose screen).
+			if (!gPlayerNode || gPlayerIsDead)
+			{
+				EndRoute(false, "die: %s", gPlayerNode ? "the player is already dead" : "there is no player");
+				return StepResult::Busy;
+			}
+			SubtractHealth(2.0f * gPlayerInfo.health + 1.0f);   // more than the gauge holds, even at half damage
+			return StepResult::Done;
+
 		case RouteOp::End:
 			EndRoute(true, "%s", "");
 			return StepResult::Busy;

@@ -298,6 +298,11 @@ bool ParseCommand(Parser& p, RouteCommand* c)
 		c->frames = Route_SecondsToFrames(ROUTE_DEFAULT_EXPECT_TIMEOUT);
 		return true;
 	}
+	if (std::strcmp(verb, "die") == 0)
+	{
+		c->op = RouteOp::Die;
+		return WantTokens(p, 1, 1, "die");
+	}
 	if (std::strcmp(verb, "end") == 0)
 	{
 		c->op = RouteOp::End;

@@ -46,6 +46,7 @@ enum class RouteOp : uint8_t
 	ExpectScreen,   // expect-screen <name> [timeout]
 	ExpectPlayer,   // expect-player <field> <op> <value> [timeout]
 	ExpectPixel,    // expect-pixel <x> <y> <r> <g> <b> [tolerance]
+	Die,            // die: the player's health runs out at once, as from a fatal hit (a test aid)
 	End,            // end
 };
 

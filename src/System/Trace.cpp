@@ -1,6 +1,8 @@
 // Test trace channels, switched on from the environment.
 #include "System/Trace.h"
 
+#include "Toolbox/Memory.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +11,7 @@
 namespace {
 
 constexpr const char* kChannelNames[kTrace_NumChannels] = {
-	"screens", "stats", "camera", "items", "splines", "player", "events",
+	"screens", "stats", "camera", "items", "splines", "player", "events", "heap",
 };
 
 bool gTraceLoaded = false;
@@ -85,6 +87,14 @@ void Trace_Printf(TraceChannel channel, const char* format, ...)
 	std::fputs(line, stdout);
 	std::fputc('\n', stdout);
 	std::fflush(stdout);
+}
+
+void Trace_HeapCounters(const char* where, int level)
+{
+	if (!Trace_IsWanted(kTrace_Heap))
+		return;
+	Trace_Printf(kTrace_Heap, "HEAP at=%s level=%d bytes=%ld blocks=%ld", where, level, long(Mirel::GetLiveByteCount()),
+		long(Mirel::GetLiveBlockCount()));
 }
 
 void Trace_ReloadFromEnvironment()

@@ -15,6 +15,7 @@ enum TraceChannel
 	kTrace_Splines,   // spline objects attached and detached, the number of fences drawn
 	kTrace_Player,    // the player's state every few frames
 	kTrace_Events,    // level start and end, hurt, death, pickups, triggers, kills
+	kTrace_Heap,      // "HEAP at=level-setup|level-teardown level=<n> bytes=<b> blocks=<k>" around each level
 	kTrace_NumChannels
 };
 
@@ -33,6 +34,12 @@ using TraceObserver = void (*)(TraceChannel channel, const char* line);
 void Trace_SetObserver(TraceObserver observer);
 // Whether lines of this channel are wanted at all: printed or observed.
 bool Trace_IsWanted(TraceChannel channel);
+
+// The live counters of the Toolbox memory manager (the statistics overlay's "heap:" line) on the heap
+// channel: "HEAP at=<where> level=<n> bytes=<b> blocks=<k>". The level flow reports them just before a
+// level is set up and just after it is torn down, so that a test can check that a level gives back every
+// block it took.
+void Trace_HeapCounters(const char* where, int level);
 
 // Re-reads the environment (for tests that change it).
 void Trace_ReloadFromEnvironment();

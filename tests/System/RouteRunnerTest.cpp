@@ -185,6 +185,27 @@ TEST_F(RouteRunner, GotoBossSteersAtTheBossWhereItIsNowAndFailsWithoutOne)
 	gPlayerNode = nullptr;
 }
 
+TEST_F(RouteRunner, DieFailsWithoutAPlayerOrWhenThePlayerIsAlreadyDead)
+{
+	static ObjNode player;
+	player = ObjNode{};
+	for (const bool havePlayer : {false, true})
+	{
+		gPlayerNode = havePlayer ? &player : nullptr;
+		gPlayerIsDead = havePlayer;
+		gPlayerInfo.health = 0.5f;
+		Start("die\nend\n");
+		Poll();
+		EXPECT_EQ(gEnds, 1);
+		EXPECT_STREQ(Route_LastResult(),
+			havePlayer ? "ROUTE FAIL line 1: die: the player is already dead" : "ROUTE FAIL line 1: die: there is no player");
+		EXPECT_FLOAT_EQ(gPlayerInfo.health, 0.5f) << "a refused die leaves the gauge alone";
+		Route_Stop();
+	}
+	gPlayerNode = nullptr;
+	gPlayerIsDead = false;
+}
+
 TEST_F(RouteRunner, HitsCountTheHurtEventsSinceTheLevelStarted)
 {
 	Start("expect-player hits == 2\nexpect-player hits == 0 1\nexpect-player hits == 1\nend\n");

@@ -37,10 +37,11 @@ TEST(RouteScript, ParsesEveryCommandWithDefaultsAndComments)
 		"expect-pixel 0 53 1 2 3 0\n"
 		"new-game\n"
 		"type Ro-1\n"
+		"die\n"
 		"end\n";
 	RouteParseError error = {};
 	ASSERT_TRUE(Route_ParseText(text, &gScript, &error)) << error.line << ": " << error.reason;
-	ASSERT_EQ(gScript.numCommands, 17);
+	ASSERT_EQ(gScript.numCommands, 18);
 	const RouteCommand* c = gScript.commands;
 
 	EXPECT_EQ(c[0].op, RouteOp::Level);
@@ -83,9 +84,10 @@ TEST(RouteScript, ParsesEveryCommandWithDefaultsAndComments)
 	EXPECT_EQ(c[14].frames, Route_SecondsToFrames(ROUTE_DEFAULT_LEVEL_TIMEOUT));
 	EXPECT_EQ(c[15].op, RouteOp::Type);
 	EXPECT_STREQ(c[15].name, "Ro-1");
-	EXPECT_EQ(c[16].op, RouteOp::End);
-	EXPECT_EQ(c[16].line, 19);
-	EXPECT_EQ(c[16].file, 0);
+	EXPECT_EQ(c[16].op, RouteOp::Die);
+	EXPECT_EQ(c[17].op, RouteOp::End);
+	EXPECT_EQ(c[17].line, 20);
+	EXPECT_EQ(c[17].file, 0);
 }
 
 struct BadScript
@@ -125,6 +127,7 @@ TEST(RouteScript, RefusesBrokenLinesWithTheirLineNumber)
 		{"expect-player form == egg\n", 1, "\"bug\" or \"ball\""},
 		{"expect-player lives == many\n", 1, "not a number"},
 		{"end now\n", 1, "usage: end"},
+		{"die 3\n", 1, "usage: die"},
 		{"expect-pixel 1 2 3 4\n", 1, "usage: expect-pixel"},
 		{"expect-pixel 640 0 0 0 0\n", 1, "\"640\" is not a whole number from 0 to 639"},
 		{"expect-pixel 0 480 0 0 0\n", 1, "from 0 to 479"},

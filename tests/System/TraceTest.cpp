@@ -48,8 +48,10 @@ INSTANTIATE_TEST_SUITE_P(Lists, TraceChannels,
 		TraceCase{"camera,items", nullptr, {kTrace_Camera, kTrace_Items}},
 		TraceCase{"cam,itemsx,,player", nullptr, {kTrace_Player}},
 		TraceCase{"all", nullptr,
-			{kTrace_Screens, kTrace_Stats, kTrace_Camera, kTrace_Items, kTrace_Splines, kTrace_Player, kTrace_Events}},
+			{kTrace_Screens, kTrace_Stats, kTrace_Camera, kTrace_Items, kTrace_Splines, kTrace_Player, kTrace_Events,
+				kTrace_Heap}},
 		TraceCase{nullptr, "VERDIL_TRACE_SCREENS", {kTrace_Screens}},
-		TraceCase{"events", "VERDIL_TRACE_STATS", {kTrace_Stats, kTrace_Events}}));
+		TraceCase{"events", "VERDIL_TRACE_STATS", {kTrace_Stats, kTrace_Events}},
+		TraceCase{"heap,events", nullptr, {kTrace_Heap, kTrace_Events}}));
 
 }  // namespace
