@@ -40,7 +40,8 @@ bench: build
 
 # Each fuzz target runs for FUZZ_CPU_SECONDS of CPU time (resumable: the CPU used so far is kept beside
 # the work corpus in $(BUILD_FUZZ)/corpus), one target after another; FUZZ_TARGETS picks some of them.
-# `make fuzz-merge` then folds each work corpus into the kept minimal set in tests/fuzz/corpus/.
+# `make fuzz-merge` then folds each work corpus into the kept set in tests/fuzz/corpus/: the fewest inputs
+# that still reach every code edge reached (hit counts are not kept apart, which keeps the set small).
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVERDIL_FUZZ=ON -DVERDIL_TESTS=OFF -DVERDIL_BENCH=OFF
@@ -54,7 +55,7 @@ fuzz-merge:
 	@set -e; for name in $(FUZZ_TARGETS); do \
 	  [ -d $(BUILD_FUZZ)/corpus/$$name ] || continue; \
 	  rm -rf $(BUILD_FUZZ)/merged/$$name; mkdir -p $(BUILD_FUZZ)/merged/$$name tests/fuzz/corpus/$$name; \
-	  VERDIL_NO_DIALOGS=1 SDL_AUDIODRIVER=dummy $(BUILD_FUZZ)/fuzz/$$name -merge=1 -timeout=10 -rss_limit_mb=2048 \
+	  VERDIL_NO_DIALOGS=1 SDL_AUDIODRIVER=dummy $(BUILD_FUZZ)/fuzz/$$name -merge=1 -use_counters=0 -timeout=10 -rss_limit_mb=2048 \
 	    -max_len=$(FUZZ_MAX_LEN) $(BUILD_FUZZ)/merged/$$name tests/fuzz/corpus/$$name $(BUILD_FUZZ)/corpus/$$name \
 	    > $(BUILD_FUZZ)/merged/$$name.log 2>&1 || { echo "$$name: merge failed, see $(BUILD_FUZZ)/merged/$$name.log"; exit 1; }; \
 	  rm -rf tests/fuzz/corpus/$$name; mv $(BUILD_FUZZ)/merged/$$name tests/fuzz/corpus/$$name; \
