@@ -6,12 +6,14 @@ BUILD_ASAN ?= build-asan
 BUILD_FUZZ ?= build-fuzz
 JOBS       ?= $(shell nproc)
 XVFB       := xvfb-run -a -s "-screen 0 1280x1024x24 -noreset"
-FUZZ_SECONDS ?= 30
+FUZZ_CPU_SECONDS ?= 600
+FUZZ_MAX_LEN ?= 65536
+FUZZ_TARGETS ?= $(basename $(notdir $(wildcard tests/fuzz/*.cpp)))
 PREFIX     ?= /usr/local
 # A leading ~ is the home folder even when the shell leaves it alone after `PREFIX=` (as zsh does).
 INSTALL_PREFIX = $(if $(filter ~,$(PREFIX)),$(HOME),$(patsubst ~/%,$(HOME)/%,$(PREFIX)))
 
-.PHONY: all deps build play test test-asan bench levelbench fuzz clean install uninstall
+.PHONY: all deps build play test test-asan bench levelbench fuzz fuzz-merge clean install uninstall
 
 all: build
 
@@ -49,15 +51,28 @@ levelbench: build
 	  2>&1 | tee levelbench.log
 	@! grep -q 'LEVELBENCH MISS\|ERROR OCCURRED' $(BUILD)/levelbench.log
 
+# Each fuzz target runs for FUZZ_CPU_SECONDS of CPU time (resumable: the CPU used so far is kept beside
+# the work corpus in $(BUILD_FUZZ)/corpus), one target after another; FUZZ_TARGETS picks some of them.
+# `make fuzz-merge` then folds each work corpus into the kept set in tests/fuzz/corpus/: the fewest inputs
+# that still reach every code edge reached (hit counts are not kept apart, which keeps the set small).
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DVERDIL_FUZZ=ON -DVERDIL_TESTS=OFF -DVERDIL_BENCH=OFF
-	cmake --build $(BUILD_FUZZ) -j $(JOBS)
-	@set -e; for f in $(BUILD_FUZZ)/fuzz/*; do \
-	  [ -x "$$f" ] || continue; name=$$(basename $$f); \
-	  corpus=$(BUILD_FUZZ)/corpus/$$name; mkdir -p $$corpus; \
-	  if [ -d tests/fuzz/corpus/$$name ]; then cp -r tests/fuzz/corpus/$$name/. $$corpus/; fi; \
-	  echo "== $$name"; VERDIL_NO_DIALOGS=1 $$f -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=2048 $$corpus; \
+	cmake --build $(BUILD_FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS)
+	@set -e; for name in $(FUZZ_TARGETS); do \
+	  tests/fuzz/run-budget.sh $(BUILD_FUZZ)/fuzz/$$name $(BUILD_FUZZ)/corpus/$$name $(FUZZ_CPU_SECONDS) \
+	    tests/fuzz/corpus/$$name; \
+	done
+
+fuzz-merge:
+	@set -e; for name in $(FUZZ_TARGETS); do \
+	  [ -d $(BUILD_FUZZ)/corpus/$$name ] || continue; \
+	  rm -rf $(BUILD_FUZZ)/merged/$$name; mkdir -p $(BUILD_FUZZ)/merged/$$name tests/fuzz/corpus/$$name; \
+	  VERDIL_NO_DIALOGS=1 SDL_AUDIODRIVER=dummy $(BUILD_FUZZ)/fuzz/$$name -merge=1 -use_counters=0 -timeout=10 -rss_limit_mb=2048 \
+	    -max_len=$(FUZZ_MAX_LEN) $(BUILD_FUZZ)/merged/$$name tests/fuzz/corpus/$$name $(BUILD_FUZZ)/corpus/$$name \
+	    > $(BUILD_FUZZ)/merged/$$name.log 2>&1 || { echo "$$name: merge failed, see $(BUILD_FUZZ)/merged/$$name.log"; exit 1; }; \
+	  rm -rf tests/fuzz/corpus/$$name; mv $(BUILD_FUZZ)/merged/$$name tests/fuzz/corpus/$$name; \
+	  echo "$$name: $$(ls tests/fuzz/corpus/$$name | wc -l) files, $$(du -sk tests/fuzz/corpus/$$name | cut -f1) KB"; \
 	done
 
 # The game, its content, desktop entry and icon under PREFIX (DESTDIR=... stages them for a package).

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "System/Alerts.h"
 #include "System/StartUp.h"
@@ -16,6 +17,15 @@
 
 namespace {
 std::filesystem::path gFolder;
+
+// Every input is written to a file; a memory-backed folder keeps that from dominating the run time.
+std::filesystem::path ScratchRoot()
+{
+	std::error_code ec;
+	if (std::filesystem::is_directory("/dev/shm", ec))
+		return "/dev/shm";
+	return std::filesystem::temp_directory_path();
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -23,10 +33,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 	setenv("VERDIL_NO_DIALOGS", "1", 1);
 	setenv("SDL_AUDIODRIVER", "dummy", 1);
 	Mirel::InitToolboxLayer();
-	char pattern[] = "/tmp/verdil-fuzz-playfield-XXXXXX";
-	if (!mkdtemp(pattern))
+	std::string pattern = (ScratchRoot() / "verdil-fuzz-playfield-XXXXXX").string();
+	if (!mkdtemp(pattern.data()))
 		std::abort();
-	gFolder = std::filesystem::path(pattern);
+	gFolder = std::filesystem::path(pattern.c_str());
 	std::filesystem::create_directories(gFolder / "Skeletons");
 	std::filesystem::create_directories(gFolder / "Terrain");
 	std::atexit([] {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "QD3D/TriMesh.h"
@@ -21,6 +22,15 @@
 namespace {
 
 std::filesystem::path gFolder;
+
+// Every input is written to a file; a memory-backed folder keeps that from dominating the run time.
+std::filesystem::path ScratchRoot()
+{
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec))
+        return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
 
 // The fixed reference model: a small three-joint body (the seeds' forks are written for it).
 SkeletonFileContent SeedContent()
@@ -84,10 +94,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     Mirel::InitToolboxLayer();
     InitSkeletons();
     gMuteSkeletonSounds = true;     // the sounds themselves are the mixer's business
-    char pattern[] = "/tmp/verdil-fuzz-skeleton-XXXXXX";
-    if (!mkdtemp(pattern))
+    std::string pattern = (ScratchRoot() / "verdil-fuzz-skeleton-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
         std::abort();
-    gFolder = std::filesystem::path(pattern) / "Skeletons";
+    gFolder = std::filesystem::path(pattern.c_str()) / "Skeletons";
     std::atexit([] {
         std::error_code ignored;
         std::filesystem::remove_all(gFolder.parent_path(), ignored);

@@ -19,6 +19,15 @@
 namespace
 {
 
+// Every input is written to a file; a memory-backed folder keeps that from dominating the run time.
+std::filesystem::path ScratchRoot()
+{
+	std::error_code ec;
+	if (std::filesystem::is_directory("/dev/shm", ec))
+		return "/dev/shm";
+	return std::filesystem::temp_directory_path();
+}
+
 struct Setup
 {
 	Mirel::FSSpec spec{};
@@ -29,8 +38,12 @@ struct Setup
 		setenv("VERDIL_NO_DIALOGS", "1", 1);
 		setenv("SDL_AUDIODRIVER", "dummy", 0);
 		Mirel::InitToolboxLayer();
-		std::filesystem::path folder = std::filesystem::temp_directory_path() / ("verdil-fuzz-tga-" + std::to_string(getpid()));
+		static std::filesystem::path folder = ScratchRoot() / ("verdil-fuzz-tga-" + std::to_string(getpid()));
 		std::filesystem::create_directories(folder);
+		std::atexit([] {
+			std::error_code ignored;
+			std::filesystem::remove_all(folder, ignored);
+		});
 		path = folder / "input.tga";
 		std::FILE* f = std::fopen(path.c_str(), "wb");
 		if (f)
