@@ -25,11 +25,16 @@
 #include "QD3D/ModelGroups.h"
 
 #include <SDL.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 RenderGLState gState;
 int gMeshQueueSize = 0;
@@ -156,6 +161,20 @@ int Render_GetWindowHeight()
 	return gRenderWindowHeight;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker runs at exit, after the GL driver's module has been unloaded with the context: whatever
+// the driver keeps for the life of the process is then reported from an unknown module and cannot be told
+// apart from a leak of ours. Under the sanitizer the driver modules loaded for the context stay mapped,
+// so such reports name the driver.
+static int PinDriverModule(struct dl_phdr_info* info, size_t, void*)
+{
+	const char* path = info->dlpi_name;
+	if (path && std::strstr(path, "_dri.so"))
+		dlopen(path, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+	return 0;
+}
+#endif
+
 void Render_CreateContext()
 {
 	if (gGLContext)
@@ -166,6 +185,9 @@ void Render_CreateContext()
 	SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
 	gGLContext = gMainWindow ? SDL_GL_CreateContext(gMainWindow) : nullptr;
 	GAME_ASSERT(gGLContext);
+#if defined(__SANITIZE_ADDRESS__)
+	dl_iterate_phdr(PinDriverModule, nullptr);
+#endif
 	Render_UpdateWindowSize();
 }
 
