@@ -2,6 +2,7 @@
 // the temporary file a killed writer leaves behind. The real writers run (SavePrefs, SaveGame,
 // SaveHighScores) in forked children, so a kill or a file-size limit hits them exactly as it would the game.
 #include "Persistence/HighScores.h"
+#include "support/FileBytes.h"
 #include "Persistence/Prefs.h"
 #include "Persistence/SavedGames.h"
 #include "Persistence/UserFiles.h"
@@ -33,22 +34,12 @@
 using namespace Mirel;
 namespace fs = std::filesystem;
 
+using TestFiles::Bytes;
+using TestFiles::ReadFileBytes;
+using TestFiles::WriteFileBytes;
+
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes ReadFile(const fs::path& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes)
-{
-	fs::create_directories(path.parent_path());
-	std::ofstream out(path, std::ios::binary | std::ios::trunc);
-	out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 // One of the three files, with two versions of its contents: what the game's globals hold for each, the
 // bytes the file must then have, and what the game's own reader makes of the file on disk.
@@ -206,7 +197,7 @@ protected:
 	// The file holds exactly one of the two versions (the time of the save aside).
 	::testing::AssertionResult HoldsAVersion(const PlayerFile& file) const
 	{
-		Bytes bytes = ReadFile(FileOf(file));
+		Bytes bytes = ReadFileBytes(FileOf(file));
 		if (file.timestampSize && bytes.size() >= file.timestampAt + file.timestampSize)
 			std::fill_n(bytes.begin() + long(file.timestampAt), file.timestampSize, uint8_t(0));
 		if (bytes == file.expected(0) || bytes == file.expected(1))
@@ -322,17 +313,17 @@ TEST_F(InterruptedSave, StaleTemporaryFilesAreNeitherReadNorKept)
 		// it must neither be taken for the file nor leave its tail in the next one.
 		Bytes stale = file->expected(1);
 		stale.resize(4096, 0x5A);
-		WriteFile(TempOf(*file), stale);
+		WriteFileBytes(TempOf(*file), stale);
 		file->select(0);
 		ASSERT_EQ(file->save(), noErr);
 		EXPECT_FALSE(fs::exists(TempOf(*file)));
 		EXPECT_TRUE(HoldsAVersion(*file));
-		EXPECT_EQ(ReadFile(FileOf(*file)).size(), file->expected(0).size());
+		EXPECT_EQ(ReadFileBytes(FileOf(*file)).size(), file->expected(0).size());
 		EXPECT_EQ(file->readBack(), 0);
 	}
 	// Only stale temporary files: the game starts as on a first run.
 	fs::remove_all(mGameFolder);
-	WriteFile(TempOf(kPrefsFile), kPrefsFile.expected(1));
+	WriteFileBytes(TempOf(kPrefsFile), kPrefsFile.expected(1));
 	gPrefs.fullscreen = 0;
 	SetDefaultPrefs();
 	EXPECT_EQ(gPrefs.fullscreen, 1);
@@ -347,7 +338,7 @@ TEST_F(InterruptedSave, FullDiskLeavesThePreviousFilesIntact)
 	{
 		file->select(0);
 		ASSERT_EQ(file->save(), noErr);
-		before.push_back(ReadFile(FileOf(*file)));
+		before.push_back(ReadFileBytes(FileOf(*file)));
 	}
 
 	// A child whose files may not grow past 8 bytes: the kernel refuses the rest of each write, as a full
@@ -388,7 +379,7 @@ TEST_F(InterruptedSave, FullDiskLeavesThePreviousFilesIntact)
 	for (const PlayerFile* file : {&kPrefsFile, &kSaveFile, &kHighScoresFile})
 	{
 		SCOPED_TRACE(file->name);
-		EXPECT_EQ(ReadFile(FileOf(*file)), before[size_t(i++)]);
+		EXPECT_EQ(ReadFileBytes(FileOf(*file)), before[size_t(i++)]);
 		EXPECT_FALSE(fs::exists(TempOf(*file)));
 		EXPECT_EQ(file->readBack(), 0);
 	}

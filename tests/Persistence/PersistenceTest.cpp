@@ -1,6 +1,7 @@
 // Preferences, saved games and high scores: file layouts, defaults, validation, and that a failed write
 // never costs the player the previous file.
 #include "Persistence/HighScores.h"
+#include "support/FileBytes.h"
 #include "Persistence/Prefs.h"
 #include "Persistence/SavedGames.h"
 #include "Persistence/UserFiles.h"
@@ -29,22 +30,12 @@
 using namespace Mirel;
 namespace fs = std::filesystem;
 
+using TestFiles::Bytes;
+using TestFiles::ReadFileBytes;
+using TestFiles::WriteFileBytes;
+
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes ReadFile(const fs::path& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes)
-{
-	fs::create_directories(path.parent_path());
-	std::ofstream out(path, std::ios::binary | std::ios::trunc);
-	out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 Bytes PrefsFile(const PrefsType& prefs)
 {
@@ -121,7 +112,7 @@ TEST_F(UserFiles, PrefsFileIsTheHeaderAndNineBytesAndReadsBack)
 	gPrefs = custom;
 	ASSERT_EQ(SavePrefs(), noErr);
 
-	const Bytes file = ReadFile(mGameFolder / "Prefs");
+	const Bytes file = ReadFileBytes(mGameFolder / "Prefs");
 	Bytes expected = {'N', 'e', 'w', 'V', 'e', 'r', 'd', 'i', 'l', 'P', 'r', 'e', 'f', 's', '0', '5',
 		1, 1, 0, 1, 4, 0, 1, 3, 2};
 	EXPECT_EQ(file, expected);
@@ -152,13 +143,13 @@ TEST_F(UserFiles, WrongSizeOrHeaderIsIgnored)
 	}
 	for (const Bytes& b : bad)
 	{
-		WriteFile(mGameFolder / "Prefs", b);
+		WriteFileBytes(mGameFolder / "Prefs", b);
 		SetDefaultPrefs();
 		EXPECT_TRUE(SamePrefs(gPrefs, DefaultPrefs())) << b.size();
 		EXPECT_EQ(gPrefs.fullscreen, 1);
 	}
 
-	WriteFile(mGameFolder / "Prefs", good);
+	WriteFileBytes(mGameFolder / "Prefs", good);
 	SetDefaultPrefs();
 	EXPECT_EQ(gPrefs.fullscreen, 0);
 }
@@ -170,7 +161,7 @@ TEST_F(UserFiles, OutOfRangeMouseSensitivityFallsBackToTheDefault)
 		PrefsType stored = DefaultPrefs();
 		stored.mouseSensitivity = level;
 		stored.kiddieMode = 1;
-		WriteFile(mGameFolder / "Prefs", PrefsFile(stored));
+		WriteFileBytes(mGameFolder / "Prefs", PrefsFile(stored));
 		::testing::internal::CaptureStdout();
 		SetDefaultPrefs();
 		const std::string out = ::testing::internal::GetCapturedStdout();
@@ -180,7 +171,7 @@ TEST_F(UserFiles, OutOfRangeMouseSensitivityFallsBackToTheDefault)
 	}
 	PrefsType top = DefaultPrefs();
 	top.mouseSensitivity = MAX_MOUSE_SENSITIVITY;
-	WriteFile(mGameFolder / "Prefs", PrefsFile(top));
+	WriteFileBytes(mGameFolder / "Prefs", PrefsFile(top));
 	SetDefaultPrefs();
 	EXPECT_EQ(gPrefs.mouseSensitivity, MAX_MOUSE_SENSITIVITY);
 }
@@ -201,9 +192,9 @@ TEST_F(UserFiles, FailedWritesLeaveThePreviousFilesIntact)
 	std::memcpy(gHighScores[0].name, "OLD NAME   ", 11);
 	ASSERT_EQ(SaveHighScores(), noErr);
 	const std::vector<std::string> before = FolderContents();
-	const Bytes oldPrefs = ReadFile(mGameFolder / "Prefs");
-	const Bytes oldSave = ReadFile(mGameFolder / "SaveA");
-	const Bytes oldScores = ReadFile(mGameFolder / "HighScores");
+	const Bytes oldPrefs = ReadFileBytes(mGameFolder / "Prefs");
+	const Bytes oldSave = ReadFileBytes(mGameFolder / "SaveA");
+	const Bytes oldScores = ReadFileBytes(mGameFolder / "HighScores");
 
 	gPrefs = DefaultPrefs();
 	gLevelIndex = 6;
@@ -226,15 +217,15 @@ TEST_F(UserFiles, FailedWritesLeaveThePreviousFilesIntact)
 		EXPECT_EQ(SaveHighScores(), ioErr);
 		EXPECT_NE(::testing::internal::GetCapturedStdout().find("Unable to Save High Scores file!"), std::string::npos);
 
-		EXPECT_EQ(ReadFile(mGameFolder / "Prefs"), oldPrefs);
-		EXPECT_EQ(ReadFile(mGameFolder / "SaveA"), oldSave);
-		EXPECT_EQ(ReadFile(mGameFolder / "HighScores"), oldScores);
+		EXPECT_EQ(ReadFileBytes(mGameFolder / "Prefs"), oldPrefs);
+		EXPECT_EQ(ReadFileBytes(mGameFolder / "SaveA"), oldSave);
+		EXPECT_EQ(ReadFileBytes(mGameFolder / "HighScores"), oldScores);
 		EXPECT_EQ(FolderContents(), before);	// no temporary file left behind
 	}
 
 	SetUserFileWriteFailureForTesting(-1);
 	EXPECT_EQ(SaveHighScores(), noErr);
-	EXPECT_NE(ReadFile(mGameFolder / "HighScores"), oldScores);
+	EXPECT_NE(ReadFileBytes(mGameFolder / "HighScores"), oldScores);
 	EXPECT_EQ(FolderContents(), before);
 }
 
@@ -249,7 +240,7 @@ TEST_F(UserFiles, SaveAfterForestRestoresAtHiveAttack)
 	gPlayerInfo = saved;
 	ASSERT_EQ(SaveGame(1), noErr);
 
-	const Bytes file = ReadFile(mGameFolder / "SaveB");
+	const Bytes file = ReadFileBytes(mGameFolder / "SaveB");
 	ASSERT_EQ(file.size(), SAVE_GAME_FILE_SIZE);
 	EXPECT_EQ(Bytes(file.begin(), file.begin() + 8), (Bytes{0x20, 0x01, 0, 0, 0x04, 0x03, 0x02, 0x01}));
 	int64_t time = 0;
@@ -288,7 +279,7 @@ TEST_F(UserFiles, UnusableSaveFilesFailTheRestoreAndChangeNothing)
 	gLevelIndex = 0;
 	gPlayerInfo = PlayerInfo{0, 3, 1.0f, 1.0f, 0};
 	ASSERT_EQ(SaveGame(2), noErr);
-	const Bytes good = ReadFile(mGameFolder / "SaveC");
+	const Bytes good = ReadFileBytes(mGameFolder / "SaveC");
 
 	auto with = [&](size_t at, uint8_t value) { Bytes b = good; b[at] = value; return b; };
 	const float nan = std::nanf("");
@@ -309,7 +300,7 @@ TEST_F(UserFiles, UnusableSaveFilesFailTheRestoreAndChangeNothing)
 	};
 	for (const Case& c : cases)
 	{
-		WriteFile(mGameFolder / "SaveC", c.file);
+		WriteFileBytes(mGameFolder / "SaveC", c.file);
 		gLevelIndex = 7;
 		gWarpToLevel = false;
 		gCurrentSaveSlot = -1;
@@ -326,7 +317,7 @@ TEST_F(UserFiles, UnusableSaveFilesFailTheRestoreAndChangeNothing)
 	// A longer file still holds a good record in its first 32 bytes.
 	Bytes longer = good;
 	longer.push_back(0xEE);
-	WriteFile(mGameFolder / "SaveC", longer);
+	WriteFileBytes(mGameFolder / "SaveC", longer);
 	EXPECT_EQ(LoadSavedGame(2), noErr);
 }
 
@@ -350,7 +341,7 @@ TEST_F(UserFiles, SaveSlotOutsideTheThreeIsFatal)
 TEST_F(UserFiles, FirstLoadCreatesABlankTable)
 {
 	LoadHighScores();
-	const Bytes file = ReadFile(mGameFolder / "HighScores");
+	const Bytes file = ReadFileBytes(mGameFolder / "HighScores");
 	ASSERT_EQ(file.size(), HIGH_SCORE_FILE_SIZE);
 	for (int i = 0; i < NUM_HIGH_SCORES; i++)
 	{
@@ -388,7 +379,7 @@ TEST_F(UserFiles, ScoresRankUnsignedAndTiesStayBelow)
 		EXPECT_STREQ(gHighScores[i].name, saved[i].name);
 		EXPECT_EQ(gHighScores[i].score, saved[i].score);
 	}
-	const Bytes file = ReadFile(mGameFolder / "HighScores");
+	const Bytes file = ReadFileBytes(mGameFolder / "HighScores");
 	EXPECT_EQ(Bytes(file.begin() + 12, file.begin() + 16), (Bytes{0x88, 0x13, 0, 0}));	// 5000 little-endian
 }
 
@@ -397,7 +388,7 @@ TEST_F(UserFiles, DamagedHighScoreFilesAreReadSafely)
 	// Short: what was read is kept and the file goes, to be recreated blank next time.
 	Bytes shortFile(40, 'Q');
 	shortFile[11] = 0;
-	WriteFile(mGameFolder / "HighScores", shortFile);
+	WriteFileBytes(mGameFolder / "HighScores", shortFile);
 	LoadHighScores();
 	EXPECT_STREQ(gHighScores[0].name, "QQQQQQQQQQQ");
 	EXPECT_EQ(gHighScores[0].score, 0x51515151);
@@ -405,13 +396,13 @@ TEST_F(UserFiles, DamagedHighScoreFilesAreReadSafely)
 	EXPECT_STREQ(gHighScores[2].name, "QQQQQQQQ   ");
 	EXPECT_FALSE(fs::exists(mGameFolder / "HighScores"));
 	LoadHighScores();
-	EXPECT_EQ(ReadFile(mGameFolder / "HighScores").size(), HIGH_SCORE_FILE_SIZE);
+	EXPECT_EQ(ReadFileBytes(mGameFolder / "HighScores").size(), HIGH_SCORE_FILE_SIZE);
 
 	// Unprintable names and a missing terminator never reach the screens as such.
 	Bytes garbage(HIGH_SCORE_FILE_SIZE + 7);
 	for (size_t i = 0; i < garbage.size(); i++)
 		garbage[i] = uint8_t(i * 37 + 3);
-	WriteFile(mGameFolder / "HighScores", garbage);
+	WriteFileBytes(mGameFolder / "HighScores", garbage);
 	LoadHighScores();
 	for (const HighScoreType& e : gHighScores)
 	{

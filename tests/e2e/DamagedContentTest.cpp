@@ -4,6 +4,7 @@
 // the game must stop while setting the level up, with the fatal alert or the top-level report it gives for
 // that damage, through its normal exit path (no signal, no sanitizer report), and the route must fail.
 #include "e2e/GameProcess.h"
+#include "support/FileBytes.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -22,21 +23,12 @@ using testing::HasSubstr;
 using testing::Not;
 namespace fs = std::filesystem;
 
+using TestFiles::Bytes;
+using TestFiles::ReadFileBytes;
+using TestFiles::WriteFileBytes;
+
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes ReadBytes(const fs::path& path)
-{
-	std::ifstream in(path, std::ios::binary);
-	return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const Bytes& bytes)
-{
-	std::ofstream out(path, std::ios::binary | std::ios::trunc);
-	out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 uint32_t BigEndian(const Bytes& b, size_t at, int size)
 {
@@ -142,7 +134,7 @@ void MakeDamagedCopy(const fs::path& into, const DamageCase& c)
 
 	const fs::path damaged = into / "Data" / c.file;
 	ASSERT_TRUE(fs::is_symlink(damaged)) << c.file << " is not in the data folder";
-	Bytes bytes = ReadBytes(data / c.file);
+	Bytes bytes = ReadFileBytes(data / c.file);
 	fs::remove(damaged);
 	switch (c.damage)
 	{
@@ -161,7 +153,7 @@ void MakeDamagedCopy(const fs::path& into, const DamageCase& c)
 			break;
 		}
 	}
-	WriteBytes(damaged, bytes);
+	WriteFileBytes(damaged, bytes);
 }
 
 class DamagedContent : public testing::TestWithParam<DamageCase>

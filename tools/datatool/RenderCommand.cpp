@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DataTool.h"
+#include "lib/PngWriter.h"
 #include "QD3D/ModelGroups.h"
 #include "QD3D/Renderer.h"
 #include "QD3D/View.h"
@@ -25,80 +26,6 @@ namespace DataTool {
 namespace {
 
 constexpr int kMaxPictureSide = 4096;
-
-// ---- PNG with stored (uncompressed) deflate blocks: no compression library needed ----
-
-uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc = 0)
-{
-	static uint32_t table[256];
-	static bool ready = false;
-	if (!ready) {
-		for (uint32_t n = 0; n < 256; n++) {
-			uint32_t c = n;
-			for (int k = 0; k < 8; k++) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-			table[n] = c;
-		}
-		ready = true;
-	}
-	crc = ~crc;
-	for (size_t i = 0; i < size; i++) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-	return ~crc;
-}
-
-void PutBE32(std::vector<uint8_t>& out, uint32_t v)
-{
-	for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(v >> shift));
-}
-
-void PutChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& body)
-{
-	PutBE32(out, static_cast<uint32_t>(body.size()));
-	const size_t start = out.size();
-	out.insert(out.end(), type, type + 4);
-	out.insert(out.end(), body.begin(), body.end());
-	PutBE32(out, Crc32(out.data() + start, out.size() - start));
-}
-
-// rgb: width x height x 3 bytes, top row first.
-std::vector<uint8_t> EncodePng(int width, int height, const std::vector<uint8_t>& rgb)
-{
-	std::vector<uint8_t> raw;   // filter byte 0 before each row
-	raw.reserve(static_cast<size_t>(height) * (width * 3 + 1));
-	for (int y = 0; y < height; y++) {
-		raw.push_back(0);
-		const uint8_t* row = rgb.data() + static_cast<size_t>(y) * width * 3;
-		raw.insert(raw.end(), row, row + width * 3);
-	}
-	std::vector<uint8_t> z = {0x78, 0x01};
-	uint32_t a = 1, b = 0;
-	for (uint8_t byte : raw) {
-		a = (a + byte) % 65521;
-		b = (b + a) % 65521;
-	}
-	size_t pos = 0;
-	do {
-		const size_t n = std::min<size_t>(65535, raw.size() - pos);
-		const bool last = pos + n == raw.size();
-		z.push_back(last ? 1 : 0);
-		z.push_back(static_cast<uint8_t>(n));
-		z.push_back(static_cast<uint8_t>(n >> 8));
-		z.push_back(static_cast<uint8_t>(~n));
-		z.push_back(static_cast<uint8_t>(~n >> 8));
-		z.insert(z.end(), raw.begin() + static_cast<ptrdiff_t>(pos), raw.begin() + static_cast<ptrdiff_t>(pos + n));
-		pos += n;
-	} while (pos < raw.size());
-	PutBE32(z, (b << 16) | a);
-
-	std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-	std::vector<uint8_t> header;
-	PutBE32(header, static_cast<uint32_t>(width));
-	PutBE32(header, static_cast<uint32_t>(height));
-	header.insert(header.end(), {8, 2, 0, 0, 0});   // 8-bit RGB, no interlace
-	PutChunk(png, "IHDR", header);
-	PutChunk(png, "IDAT", z);
-	PutChunk(png, "IEND", {});
-	return png;
-}
 
 // ---- drawing ----
 
@@ -232,7 +159,7 @@ int RenderCommand(const std::filesystem::path& file, const std::filesystem::path
 					    sheet[(static_cast<size_t>(cy + k) * width + cx + side - 1) * 3 + ch] = 40;
 				    }
 		    }
-		    const std::vector<uint8_t> png = EncodePng(width, height, sheet);
+		    const std::vector<uint8_t> png = EncodePNG(width, height, sheet, 3);
 		    std::ofstream stream(out, std::ios::binary);
 		    stream.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 		    if (!stream) throw std::runtime_error("cannot write " + out.string());
