@@ -28,12 +28,12 @@
 namespace {
 
 
-constexpr int kTiles = 100;
-constexpr float kPX = 8000, kPZ = 8000;        // the player's point
+constexpr int kAntKingTiles = 100;
+constexpr float kAntKingPX = 8000, kAntKingPZ = 8000;        // the player's point
 
 struct AntKingFight
 {
-	BenchPlayfield playfield{kTiles, BenchRollingFloor};
+	BenchPlayfield playfield{kAntKingTiles, BenchRollingFloor};
 
 	explicit AntKingFight(float dt)
 	{
@@ -52,17 +52,17 @@ struct AntKingFight
 		InitParticleGroups();
 		gItemActiveArea = {-1e9f, 1e9f, -1e9f, 1e9f};
 		gPlayerNode = nullptr;
-		gPlayerPosition = {kPX, 0, kPZ};
+		gPlayerPosition = {kAntKingPX, 0, kAntKingPZ};
 		InitObjectList();
 		ResetEnemyCounts();
 
 		// The king within throwing range north of the player; the pipe 1500 to the west of him.
-		kingItem = TerrainItemEntry{uint16_t(kPX / ITEM_COORD_SCALE), uint16_t((kPZ - 550) / ITEM_COORD_SCALE), 59,
+		kingItem = TerrainItemEntry{uint16_t(kAntKingPX / ITEM_COORD_SCALE), uint16_t((kAntKingPZ - 550) / ITEM_COORD_SCALE), 59,
 			{0, 0, 0, 0}, ITEM_FLAGS_INUSE};
-		AddAntKing(&kingItem, int(kPX), int(kPZ - 550));
-		pipeItem = TerrainItemEntry{uint16_t((kPX - 1500) / ITEM_COORD_SCALE), uint16_t(kPZ / ITEM_COORD_SCALE), 63,
+		AddAntKing(&kingItem, int(kAntKingPX), int(kAntKingPZ - 550));
+		pipeItem = TerrainItemEntry{uint16_t((kAntKingPX - 1500) / ITEM_COORD_SCALE), uint16_t(kAntKingPZ / ITEM_COORD_SCALE), 63,
 			{0, 0, 0, 0}, ITEM_FLAGS_INUSE};
-		AddKingWaterPipe(&pipeItem, int(kPX - 1500), int(kPZ));
+		AddKingWaterPipe(&pipeItem, int(kAntKingPX - 1500), int(kAntKingPZ));
 		for (ObjNode* node = gFirstNodePtr; node; node = node->Next)
 			if (node->MapItem == &pipeItem)
 				pipe = node;
@@ -76,8 +76,8 @@ struct AntKingFight
 			KickKingWaterPipe(pipe);
 		}
 		ObjNode* king = gAntKingObj;
-		if (king && king->Position.z > kPZ - 450) {
-			king->Position.z = kPZ - 550;
+		if (king && king->Position.z > kAntKingPZ - 450) {
+			king->Position.z = kAntKingPZ - 550;
 			king->OldPosition = king->Position;
 		}
 	}

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kTiles = 100;
+constexpr int kCameraTiles = 100;
 constexpr int kNodes = 300;
 
 // A rolling floor under a ceiling in the terrain globals, a level view without GL and 300 objects around the
@@ -33,18 +33,18 @@ struct CameraScene
 	CameraScene()
 	{
 		gLevelHasCeiling = true;
-		gMapTilesWide = gMapTilesDeep = gMapReadTilesWide = gMapReadTilesDeep = kTiles;
-		gMapSupertilesWide = gMapSupertilesDeep = kTiles / SUPERTILE_TILES;
-		gMapWorldWidth = gMapWorldDepth = kTiles * TILE_WORLD_SIZE;
-		gFloorTileGrid = Alloc2DArrayOf<uint16_t>(kTiles, kTiles);
-		gCeilingTileGrid = Alloc2DArrayOf<uint16_t>(kTiles, kTiles);
-		gVertexHeights = Alloc2DArrayOf<TerrainHeightPair>(kTiles + 1, kTiles + 1);
-		gTileSplitFlags = Alloc2DArrayOf<TileSplitPair>(kTiles, kTiles);
-		for (int r = 0; r <= kTiles; r++)
-			for (int c = 0; c <= kTiles; c++) {
+		gMapTilesWide = gMapTilesDeep = gMapReadTilesWide = gMapReadTilesDeep = kCameraTiles;
+		gMapSupertilesWide = gMapSupertilesDeep = kCameraTiles / SUPERTILE_TILES;
+		gMapWorldWidth = gMapWorldDepth = kCameraTiles * TILE_WORLD_SIZE;
+		gFloorTileGrid = Alloc2DArrayOf<uint16_t>(kCameraTiles, kCameraTiles);
+		gCeilingTileGrid = Alloc2DArrayOf<uint16_t>(kCameraTiles, kCameraTiles);
+		gVertexHeights = Alloc2DArrayOf<TerrainHeightPair>(kCameraTiles + 1, kCameraTiles + 1);
+		gTileSplitFlags = Alloc2DArrayOf<TileSplitPair>(kCameraTiles, kCameraTiles);
+		for (int r = 0; r <= kCameraTiles; r++)
+			for (int c = 0; c <= kCameraTiles; c++) {
 				gVertexHeights[r][c][0] = 120 * std::sin(r * 0.3f) * std::cos(c * 0.2f);
 				gVertexHeights[r][c][1] = 1200 + 80 * std::cos(r * 0.25f);
-				if (r < kTiles && c < kTiles) {
+				if (r < kCameraTiles && c < kCameraTiles) {
 					gTileSplitFlags[r][c][0] = uint8_t((r + c) & 1);
 					gTileSplitFlags[r][c][1] = uint8_t(r & 1);
 				}

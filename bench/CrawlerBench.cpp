@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr int kTiles = 60;
-constexpr float kCentre = 4800;
+constexpr int kCrawlerTiles = 60;
+constexpr float kCrawlerCentre = 4800;
 // The pond's map creatures fill the level's map-add limit (fish, skippies and the map mosquitoes: 11).
 constexpr int kFish = 3, kSkippies = 6, kSpiders = 4, kFeet = 3;
 constexpr int kSplinePoints = 600;
@@ -57,7 +57,7 @@ struct CrawlerScene
 	SplinePath spline{};
 
 	CrawlerScene(int levelKind, float floor)
-		: playfield(kTiles, [floor](int, int) { return floor; })
+		: playfield(kCrawlerTiles, [floor](int, int) { return floor; })
 	{
 		gFrameStep = 1.0f / 60;
 		gFrameRate = 60;
@@ -71,7 +71,7 @@ struct CrawlerScene
 		ResetEnemyCounts();
 		ResetPlayerMoveState();
 		gPlayerNode = nullptr;
-		gPlayerPosition = {kCentre, 0, kCentre};
+		gPlayerPosition = {kCrawlerCentre, 0, kCrawlerCentre};
 	}
 
 	// A round spline of world-unit points round the centre, with every terrain cell counted as built.
@@ -81,7 +81,7 @@ struct CrawlerScene
 		spline.pointList = reinterpret_cast<SplinePoint**>(Mirel::NewHandleClear(kSplinePoints * sizeof(SplinePoint)));
 		for (int i = 0; i < kSplinePoints; i++) {
 			const float a = float(i) / kSplinePoints * PI2;
-			(*spline.pointList)[i] = {kCentre + radius * std::sin(a), kCentre + radius * std::cos(a)};
+			(*spline.pointList)[i] = {kCrawlerCentre + radius * std::sin(a), kCrawlerCentre + radius * std::cos(a)};
 		}
 		gSplineTable = reinterpret_cast<SplinePath**>(Mirel::NewHandleClear(sizeof(SplinePath)));
 		(*gSplineTable)[0] = spline;
@@ -150,13 +150,13 @@ void BM_CrawlerPondFrame(benchmark::State& state)
 	CrawlerScene scene(LEVEL_KIND_POND, -600);
 	scene.MakeSpline(1500);
 	for (int i = 0; i < kFish; i++)
-		AddPondFish(&scene.items[i], int(kCentre - 1200 + 1200 * i), int(kCentre - 800));
+		AddPondFish(&scene.items[i], int(kCrawlerCentre - 1200 + 1200 * i), int(kCrawlerCentre - 800));
 	for (int i = 0; i < kSkippies; i++) {
 		const float a = float(i) / kSkippies * PI2;
-		AddSkippy(&scene.items[kFish + i], int(kCentre + 900 * std::sin(a)), int(kCentre + 900 * std::cos(a)));
+		AddSkippy(&scene.items[kFish + i], int(kCrawlerCentre + 900 * std::sin(a)), int(kCrawlerCentre + 900 * std::cos(a)));
 	}
 	for (int i = 0; i < kMapMosquitoes; i++)
-		AddMosquito(&scene.items[kFish + kSkippies + i], int(kCentre - 300 + 600 * i), int(kCentre + 200));
+		AddMosquito(&scene.items[kFish + kSkippies + i], int(kCrawlerCentre - 300 + 600 * i), int(kCrawlerCentre + 200));
 	std::vector<SplineItemEntry> splineMosquitoes(kSplineMosquitoes);
 	for (int i = 0; i < kSplineMosquitoes; i++) {
 		splineMosquitoes[i].type = 31;
@@ -181,7 +181,7 @@ void BM_CrawlerPondFrame(benchmark::State& state)
 		for (ObjNode* n = gFirstNodePtr; n; n = n->Next)
 			if (n->CollisionType != OBJNODE_DELETED_MARKER && n->Skeleton && n->Variant == ENEMY_KIND_SKIPPY) {
 				const float a = float(i++) / kSkippies * PI2;
-				n->Position = n->OldPosition = {kCentre + 900 * std::sin(a), 6, kCentre + 900 * std::cos(a)};
+				n->Position = n->OldPosition = {kCrawlerCentre + 900 * std::sin(a), 6, kCrawlerCentre + 900 * std::cos(a)};
 			}
 	});
 	// Spline creatures are not on the enemy count; the map ones must all still be there.
@@ -214,13 +214,13 @@ void BM_CrawlerForestFrame(benchmark::State& state)
 	}
 	for (int i = 0; i < kSpiders; i++) {
 		const float a = float(i) / kSpiders * PI2;
-		AddSpider(&scene.items[i], int(kCentre + 450 * std::sin(a)), int(kCentre + 450 * std::cos(a)));
+		AddSpider(&scene.items[i], int(kCrawlerCentre + 450 * std::sin(a)), int(kCrawlerCentre + 450 * std::cos(a)));
 	}
 	for (int i = 0; i < kBees; i++) {
 		const float a = (float(i) + 0.5f) / kBees * PI2;
 		TerrainItemEntry& item = scene.items[kSpiders + i];
 		item.parm[0] = 6;
-		AddFlyingBee(&item, int(kCentre + 900 * std::sin(a)), int(kCentre + 900 * std::cos(a)));
+		AddFlyingBee(&item, int(kCrawlerCentre + 900 * std::sin(a)), int(kCrawlerCentre + 900 * std::cos(a)));
 	}
 	RunCrawlerFrames(state, [] {});
 	if (gEnemyCountByKind[ENEMY_KIND_SPIDER] != kSpiders || gEnemyCountByKind[ENEMY_KIND_FLYINGBEE] != kBees)

@@ -34,8 +34,8 @@
 
 namespace {
 
-constexpr int kTiles = 100;
-constexpr int kRocks = 200;
+constexpr int kEnemyTiles = 100;
+constexpr int kEnemyRocks = 200;
 constexpr int kAnts = 11;
 constexpr float kCentreX = 8000, kCentreZ = 8000;
 constexpr float kPlayerDistance = 4000;    // far enough that the ants keep walking
@@ -43,7 +43,7 @@ constexpr float kPlayerDistance = 4000;    // far enough that the ants keep walk
 // A rolling floor with rocks and 11 ants in a ring, the player far off along +z; undone by the destructor.
 struct AntScene
 {
-	BenchPlayfield playfield{kTiles, BenchRollingFloor};
+	BenchPlayfield playfield{kEnemyTiles, BenchRollingFloor};
 
 	explicit AntScene(float dt)
 	{
@@ -62,7 +62,7 @@ struct AntScene
 
 		InitObjectList();
 		ResetEnemyCounts();
-		for (int i = 0; i < kRocks; i++) {
+		for (int i = 0; i < kEnemyRocks; i++) {
 			NewObjectParams def{};
 			def.Category = EVENT_GENRE;
 			def.Slot = uint16_t(100 + i);

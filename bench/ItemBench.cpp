@@ -38,8 +38,8 @@
 
 namespace {
 
-constexpr int kTiles = 40;
-constexpr float kCentre = 3200;
+constexpr int kItemTiles = 40;
+constexpr float kItemCentre = 3200;
 
 // The bug and lady bug skeletons and the main and lawn sound banks, loaded once.
 bool LoadItemDataOnce()
@@ -57,7 +57,7 @@ bool LoadItemDataOnce()
 
 struct ItemScene
 {
-	BenchPlayfield playfield{kTiles, [](int, int) { return 0.0f; }};
+	BenchPlayfield playfield{kItemTiles, [](int, int) { return 0.0f; }};
 
 	ItemScene()
 	{
@@ -71,7 +71,7 @@ struct ItemScene
 		gPlayerInfo = {0, 3, 1.0f, 1.0f, 0};
 		for (int g : {0, 2, 3})
 			gNumObjectsInGroupList[g] = 32;
-		gItemActiveArea = {0, float(kTiles * TILE_WORLD_SIZE), 0, float(kTiles * TILE_WORLD_SIZE)};
+		gItemActiveArea = {0, float(kItemTiles * TILE_WORLD_SIZE), 0, float(kItemTiles * TILE_WORLD_SIZE)};
 		gParticleTexturesLoaded = true;
 		InitParticleGroups();
 		ResetPlayerMoveState();
@@ -87,21 +87,21 @@ struct ItemScene
 			routine(&items.back(), int(x), int(z));
 		};
 		for (int i = 0; i < 12; i++)
-			add(ITEM_TYPE_POWERUP_CONTAINER, kCentre - 1500 + 250.0f * i, kCentre - 900, uint8_t(i % 10), 1, AddPowerupContainer);
+			add(ITEM_TYPE_POWERUP_CONTAINER, kItemCentre - 1500 + 250.0f * i, kItemCentre - 900, uint8_t(i % 10), 1, AddPowerupContainer);
 		for (int i = 0; i < 6; i++)
-			add(ITEM_TYPE_POWERUP_CONTAINER, kCentre - 1500 + 500.0f * i, kCentre + 900, uint8_t(i % 2 ? 0 : 2), 0,
+			add(ITEM_TYPE_POWERUP_CONTAINER, kItemCentre - 1500 + 500.0f * i, kItemCentre + 900, uint8_t(i % 2 ? 0 : 2), 0,
 				AddPowerupContainer);
 		for (int i = 0; i < 4; i++)
-			add(ITEM_TYPE_CHECKPOINT, kCentre - 1500 + 800.0f * i, kCentre - 1600, uint8_t(i), 0, AddCheckpoint);
+			add(ITEM_TYPE_CHECKPOINT, kItemCentre - 1500 + 800.0f * i, kItemCentre - 1600, uint8_t(i), 0, AddCheckpoint);
 		for (int i = 0; i < 5; i++)
-			add(ITEM_TYPE_LAWN_DOOR, kCentre + 1200, kCentre - 1200 + 600.0f * i, uint8_t(i), uint8_t(i & 3), AddLawnDoor);
-		add(ITEM_TYPE_LEVEL_EXIT, kCentre, kCentre + 1800, 0, 0, AddLevelExit);
+			add(ITEM_TYPE_LAWN_DOOR, kItemCentre + 1200, kItemCentre - 1200 + 600.0f * i, uint8_t(i), uint8_t(i & 3), AddLawnDoor);
+		add(ITEM_TYPE_LEVEL_EXIT, kItemCentre, kItemCentre + 1800, 0, 0, AddLevelExit);
 		for (int i = 0; i < 3; i++)
-			add(ITEM_TYPE_LADYBUG_BONUS, kCentre - 1200 + 700.0f * i, kCentre + 1400, 0, 0, AddLadyBugBonus);
+			add(ITEM_TYPE_LADYBUG_BONUS, kItemCentre - 1200 + 700.0f * i, kItemCentre + 1400, 0, 0, AddLadyBugBonus);
 
 		// The second row broken open: ball-time (sparkling) and money power-ups lying there.
 		for (ObjNode* n = gFirstNodePtr; n; n = n->Next)
-			if (n->ModelGroup == 2 && n->ModelType == 2 && n->Position.z > kCentre && n->CollisionType != OBJNODE_DELETED_MARKER)
+			if (n->ModelGroup == 2 && n->ModelType == 2 && n->Position.z > kItemCentre && n->CollisionType != OBJNODE_DELETED_MARKER)
 				KickItem(n);
 	}
 
@@ -133,7 +133,7 @@ void BM_ItemsInRangeFrame(benchmark::State& state)
 		return;
 	}
 	ItemScene scene;
-	Point3D start = {kCentre, 0, kCentre};
+	Point3D start = {kItemCentre, 0, kItemCentre};
 	InitPlayer_Bug(nullptr, &start, 0, BUGANIM_STAND);
 	for (int i = 0; i < 30; i++)
 		MoveAllObjects();

@@ -28,15 +28,15 @@
 namespace {
 
 
-constexpr int kTiles = 100;
-constexpr float kPX = 8000, kPZ = 8000;        // the player's point
+constexpr int kNightTiles = 100;
+constexpr float kNightPX = 8000, kNightPZ = 8000;        // the player's point
 constexpr int kBreathers = 3, kSmokers = 3, kFlyers = 2, kRoaches = 3;
 constexpr int kFireFlies = 4, kBoulders = 2, kFirecrackers = 6;
 constexpr int kItems = kRoaches + kFireFlies + kBoulders + kFirecrackers;
 
 struct NightScene
 {
-	BenchPlayfield playfield{kTiles, BenchRollingFloor};
+	BenchPlayfield playfield{kNightTiles, BenchRollingFloor};
 
 	explicit NightScene(float dt)
 	{
@@ -53,7 +53,7 @@ struct NightScene
 		InitParticleGroups();
 		gItemActiveArea = {-1e9f, 1e9f, -1e9f, 1e9f};
 		gPlayerNode = nullptr;
-		gPlayerPosition = {kPX, 0, kPZ};
+		gPlayerPosition = {kNightPX, 0, kNightPZ};
 		InitObjectList();
 		ResetEnemyCounts();
 
@@ -66,25 +66,25 @@ struct NightScene
 		};
 		// Breathers 700 away in a fan facing the player (heading 0 faces −z); smokers beyond 900.
 		for (int i = 0; i < kBreathers; i++)
-			ants[i] = MakeFireAnt(kPX + 300.0f * float(i - 1), kPZ + 650);
+			ants[i] = MakeFireAnt(kNightPX + 300.0f * float(i - 1), kNightPZ + 650);
 		for (int i = 0; i < kSmokers; i++)
-			ants[kBreathers + i] = MakeFireAnt(kPX + 600.0f * float(i - 1), kPZ - 1500);
+			ants[kBreathers + i] = MakeFireAnt(kNightPX + 600.0f * float(i - 1), kNightPZ - 1500);
 		for (int i = 0; i < kFlyers; i++)
-			ants[kBreathers + kSmokers + i] = MakeFireAnt(kPX - 300 + 600.0f * float(i), kPZ + 200);
+			ants[kBreathers + kSmokers + i] = MakeFireAnt(kNightPX - 300 + 600.0f * float(i), kNightPZ + 200);
 		for (int i = 0; i < kRoaches; i++) {
 			const float x = kRoachStartX, z = RoachStartZ(i);
 			AddRoach(item(53, x, z, 0), int(x), int(z));
 		}
 		for (int i = 0; i < kFireFlies; i++) {
-			const float x = kPX + 2000 + 500.0f * float(i), z = kPZ + 1500;
+			const float x = kNightPX + 2000 + 500.0f * float(i), z = kNightPZ + 1500;
 			AddFireFly(item(38, x, z, 0), int(x), int(z));
 		}
 		for (int i = 0; i < kBoulders; i++) {
-			const float x = kPX - 1000, z = kPZ - 400 + 800.0f * float(i);
+			const float x = kNightPX - 1000, z = kNightPZ - 400 + 800.0f * float(i);
 			AddRollingBoulder(item(52, x, z, 0), int(x), int(z));
 		}
 		for (int i = 0; i < kFirecrackers; i++) {
-			const float x = kPX - 3000 - 500.0f * float(i), z = kPZ + 3000;
+			const float x = kNightPX - 3000 - 500.0f * float(i), z = kNightPZ + 3000;
 			AddFirecracker(item(28, x, z, uint8_t(i & 1)), int(x), int(z));
 		}
 		for (ObjNode* node = gFirstNodePtr; node; node = node->Next) {
@@ -96,8 +96,8 @@ struct NightScene
 	}
 
 	// Roaches start east of the player, off the breath's line, within waking and gas range.
-	static constexpr float kRoachStartX = kPX + 800;
-	static float RoachStartZ(int i) { return kPZ + 200.0f * float(i - 1); }
+	static constexpr float kRoachStartX = kNightPX + 800;
+	static float RoachStartZ(int i) { return kNightPZ + 200.0f * float(i - 1); }
 
 	// A roach that has walked a little way toward the player starts again from its place, so the roaches keep
 	// walking and gassing short of the fire round the player (their gas would burn them there).
@@ -105,7 +105,7 @@ struct NightScene
 	{
 		for (int i = 0; i < numRoaches; i++) {
 			ObjNode* r = roaches[i];
-			if (std::hypot(r->Position.x - kPX, r->Position.z - kPZ) < 700) {
+			if (std::hypot(r->Position.x - kNightPX, r->Position.z - kNightPZ) < 700) {
 				r->Position.x = kRoachStartX;
 				r->Position.z = RoachStartZ(i);
 				r->OldPosition = r->Position;
@@ -131,9 +131,9 @@ struct NightScene
 	{
 		for (int i = 0; i < numBoulders; i++) {
 			ObjNode* b = boulders[i];
-			if (std::fabs(b->Position.x - kPX) > 2500 || std::fabs(b->Position.z - kPZ) > 2500) {
-				b->Position.x = kPX - 1000;
-				b->Position.z = kPZ - 400 + 800.0f * float(i);
+			if (std::fabs(b->Position.x - kNightPX) > 2500 || std::fabs(b->Position.z - kNightPZ) > 2500) {
+				b->Position.x = kNightPX - 1000;
+				b->Position.z = kNightPZ - 400 + 800.0f * float(i);
 				b->OldPosition = b->Position;
 			}
 		}

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kTiles = 40;
+constexpr int kParticleTiles = 40;
 
 // A bumpy floor at about 0 under a flat ceiling at 600, the particle system without textures, a stand-in
 // player away from the particles; all undone by the destructor.
@@ -32,18 +32,18 @@ struct ParticleScene
 	ParticleScene()
 	{
 		gLevelHasCeiling = true;
-		gMapTilesWide = gMapTilesDeep = gMapReadTilesWide = gMapReadTilesDeep = kTiles;
-		gMapSupertilesWide = gMapSupertilesDeep = kTiles / SUPERTILE_TILES;
-		gMapWorldWidth = gMapWorldDepth = kTiles * TILE_WORLD_SIZE;
-		gFloorTileGrid = Alloc2DArrayOf<uint16_t>(kTiles, kTiles);
-		gCeilingTileGrid = Alloc2DArrayOf<uint16_t>(kTiles, kTiles);
-		gVertexHeights = Alloc2DArrayOf<TerrainHeightPair>(kTiles + 1, kTiles + 1);
-		gTileSplitFlags = Alloc2DArrayOf<TileSplitPair>(kTiles, kTiles);
-		for (int r = 0; r <= kTiles; r++)
-			for (int c = 0; c <= kTiles; c++) {
+		gMapTilesWide = gMapTilesDeep = gMapReadTilesWide = gMapReadTilesDeep = kParticleTiles;
+		gMapSupertilesWide = gMapSupertilesDeep = kParticleTiles / SUPERTILE_TILES;
+		gMapWorldWidth = gMapWorldDepth = kParticleTiles * TILE_WORLD_SIZE;
+		gFloorTileGrid = Alloc2DArrayOf<uint16_t>(kParticleTiles, kParticleTiles);
+		gCeilingTileGrid = Alloc2DArrayOf<uint16_t>(kParticleTiles, kParticleTiles);
+		gVertexHeights = Alloc2DArrayOf<TerrainHeightPair>(kParticleTiles + 1, kParticleTiles + 1);
+		gTileSplitFlags = Alloc2DArrayOf<TileSplitPair>(kParticleTiles, kParticleTiles);
+		for (int r = 0; r <= kParticleTiles; r++)
+			for (int c = 0; c <= kParticleTiles; c++) {
 				gVertexHeights[r][c][0] = 30 * std::sin(r * 0.7f) * std::cos(c * 0.5f);
 				gVertexHeights[r][c][1] = 600;
-				if (r < kTiles && c < kTiles)
+				if (r < kParticleTiles && c < kParticleTiles)
 					gTileSplitFlags[r][c][0] = gTileSplitFlags[r][c][1] = uint8_t((r + c) & 1);
 			}
 

@@ -36,8 +36,8 @@
 
 namespace {
 
-constexpr int kTiles = 100;
-constexpr int kRocks = 200;
+constexpr int kPlayerMoveTiles = 100;
+constexpr int kPlayerMoveRocks = 200;
 constexpr int kEnemies = 100;
 constexpr float kStartX = 4000, kStartZ = 8000;
 constexpr double kLogicBudgetMs = 2.0;
@@ -46,7 +46,7 @@ constexpr double kLogicBudgetMs = 2.0;
 // at the lane's start; all undone by the destructor.
 struct PlayerScene
 {
-	BenchPlayfield playfield{kTiles, BenchRollingFloor};
+	BenchPlayfield playfield{kPlayerMoveTiles, BenchRollingFloor};
 
 	explicit PlayerScene(float dt)
 	{
@@ -66,7 +66,7 @@ struct PlayerScene
 		ResetInputState();
 
 		InitObjectList();
-		for (int i = 0; i < kRocks + kEnemies; i++) {
+		for (int i = 0; i < kPlayerMoveRocks + kEnemies; i++) {
 			NewObjectParams def{};
 			def.Category = EVENT_GENRE;
 			def.Slot = uint16_t(100 + i);
@@ -76,8 +76,8 @@ struct PlayerScene
 			const float z = kStartZ + side * (150 + 120.0f * (float) (i / 60));
 			def.Coord = {x, 0, z};
 			ObjNode* node = MakeNewObject(&def);
-			node->CollisionType = i < kRocks ? COLLTYPE_SOLID | COLLTYPE_SHADOWREST : COLLTYPE_ENEMY;
-			node->CollisionSides = i < kRocks ? SIDE_ALL : SIDE_TOUCH;
+			node->CollisionType = i < kPlayerMoveRocks ? COLLTYPE_SOLID | COLLTYPE_SHADOWREST : COLLTYPE_ENEMY;
+			node->CollisionSides = i < kPlayerMoveRocks ? SIDE_ALL : SIDE_TOUCH;
 			node->Variant = 1;    // an enemy kind with no ball or contact reaction: the touch itself is timed
 			SetObjectBoxExtents(node, 150, -50, -40, 40, 40, -40);
 		}

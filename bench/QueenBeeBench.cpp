@@ -29,8 +29,8 @@
 
 namespace {
 
-constexpr int kTiles = 60;
-constexpr float kCentre = 4800;
+constexpr int kQueenBeeTiles = 60;
+constexpr float kQueenBeeCentre = 4800;
 
 // Steps the scene for warm-up (long enough for the queen's eggs to hatch), then times `state`'s frames; keep() runs before each frame, untimed.
 template <typename Keep>
@@ -79,7 +79,7 @@ void BM_QueenFightFrame(benchmark::State& state)
 		bankLoaded = true;
 	}
 
-	BenchPlayfield playfield(kTiles, BenchRollingFloor);
+	BenchPlayfield playfield(kQueenBeeTiles, BenchRollingFloor);
 	gFrameStep = 1.0f / 60;
 	gFrameRate = 60;
 	gLevelKind = LEVEL_KIND_HIVE;
@@ -94,11 +94,11 @@ void BM_QueenFightFrame(benchmark::State& state)
 	ResetPlayerMoveState();
 	gPlayerNode = nullptr;
 	gPlayerIsBug = false;                 // the rolling ball: the workers come to stab it
-	gPlayerPosition = {kCentre, 0, kCentre};
+	gPlayerPosition = {kQueenBeeCentre, 0, kQueenBeeCentre};
 
 	// Three bases round the player, 3000 apart, in the map list.
-	const float baseX[] = {kCentre - 1500, kCentre + 1500, kCentre};
-	const float baseZ[] = {kCentre - 900, kCentre - 900, kCentre + 1700};
+	const float baseX[] = {kQueenBeeCentre - 1500, kQueenBeeCentre + 1500, kQueenBeeCentre};
+	const float baseZ[] = {kQueenBeeCentre - 900, kQueenBeeCentre - 900, kQueenBeeCentre + 1700};
 	gMapItemList = reinterpret_cast<TerrainItemEntry**>(Mirel::NewHandleClear(3 * sizeof(TerrainItemEntry)));
 	gNumMapItems = 3;
 	for (int i = 0; i < 3; i++) {
@@ -112,7 +112,7 @@ void BM_QueenFightFrame(benchmark::State& state)
 	ObjNode* queen = gQueenBeeObj;
 	std::vector<TerrainItemEntry> workers(kWorkers);
 	for (int i = 0; i < kWorkers; i++)
-		AddWorkerBee(&workers[i], int(kCentre - 400 + 800 * i), int(kCentre + 700));
+		AddWorkerBee(&workers[i], int(kQueenBeeCentre - 400 + 800 * i), int(kQueenBeeCentre + 700));
 
 	// Badly hurt, so her eggs hatch bees as well as the larvae: four eggs laid, then she flies.
 	queen->Health = 3.0f;
@@ -124,7 +124,7 @@ void BM_QueenFightFrame(benchmark::State& state)
 		queen->Rotation.y += PI2 / kEggs;
 	}
 	for (int i = 0; i < 5; i++)
-		MakeLarvaAt(kCentre + 600 * std::sin(i * 1.3f), kCentre + 600 * std::cos(i * 1.3f));
+		MakeLarvaAt(kQueenBeeCentre + 600 * std::sin(i * 1.3f), kQueenBeeCentre + 600 * std::cos(i * 1.3f));
 
 	// Keep her on the wing, the eggs from ever sinking, and the diving bees and larvae round the player.
 	int frame = 0;

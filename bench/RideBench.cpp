@@ -31,7 +31,7 @@
 namespace {
 
 
-constexpr int kTiles = 100;
+constexpr int kRideTiles = 100;
 constexpr float kCX = 8000, kCZ = 8000;        // the glade's middle
 constexpr float kFlightY = 900;
 constexpr int kBees = 6;
@@ -39,7 +39,7 @@ constexpr int kShotEvery = 5;                  // frames between Kick presses
 
 struct RideScene
 {
-	BenchPlayfield playfield{kTiles, BenchRollingFloor};
+	BenchPlayfield playfield{kRideTiles, BenchRollingFloor};
 
 	explicit RideScene(float dt)
 	{

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kTiles = 200;
+constexpr int kTerrainTiles = 200;
 
 // The terrain globals of a rolling map, with 16 texture tiles; freed by the destructor.
 struct BenchPlayfield
@@ -31,22 +31,22 @@ struct BenchPlayfield
 	explicit BenchPlayfield(bool ceiling)
 	{
 		gLevelHasCeiling = ceiling;
-		gMapTilesWide = gMapTilesDeep = gMapReadTilesWide = gMapReadTilesDeep = kTiles;
-		gMapSupertilesWide = gMapSupertilesDeep = kTiles / SUPERTILE_TILES;
-		gMapWorldWidth = gMapWorldDepth = kTiles * TILE_WORLD_SIZE;
-		gFloorTileGrid = Alloc2DArrayOf<uint16_t>(kTiles, kTiles);
-		gCeilingTileGrid = ceiling ? Alloc2DArrayOf<uint16_t>(kTiles, kTiles) : nullptr;
-		gVertexHeights = Alloc2DArrayOf<TerrainHeightPair>(kTiles + 1, kTiles + 1);
-		gTileSplitFlags = Alloc2DArrayOf<TileSplitPair>(kTiles, kTiles);
+		gMapTilesWide = gMapTilesDeep = gMapReadTilesWide = gMapReadTilesDeep = kTerrainTiles;
+		gMapSupertilesWide = gMapSupertilesDeep = kTerrainTiles / SUPERTILE_TILES;
+		gMapWorldWidth = gMapWorldDepth = kTerrainTiles * TILE_WORLD_SIZE;
+		gFloorTileGrid = Alloc2DArrayOf<uint16_t>(kTerrainTiles, kTerrainTiles);
+		gCeilingTileGrid = ceiling ? Alloc2DArrayOf<uint16_t>(kTerrainTiles, kTerrainTiles) : nullptr;
+		gVertexHeights = Alloc2DArrayOf<TerrainHeightPair>(kTerrainTiles + 1, kTerrainTiles + 1);
+		gTileSplitFlags = Alloc2DArrayOf<TileSplitPair>(kTerrainTiles, kTerrainTiles);
 		for (int layer = 0; layer < (ceiling ? 2 : 1); layer++)
-			gVertexColors[layer] = Alloc2DArrayOf<uint16_t>(kTiles + 1, kTiles + 1);
-		for (int r = 0; r <= kTiles; r++)
-			for (int c = 0; c <= kTiles; c++) {
+			gVertexColors[layer] = Alloc2DArrayOf<uint16_t>(kTerrainTiles + 1, kTerrainTiles + 1);
+		for (int r = 0; r <= kTerrainTiles; r++)
+			for (int c = 0; c <= kTerrainTiles; c++) {
 				gVertexHeights[r][c][0] = 120 * std::sin(r * 0.3f) * std::cos(c * 0.2f);
 				gVertexHeights[r][c][1] = 700 + 80 * std::cos(r * 0.25f);
 				for (int layer = 0; layer < (ceiling ? 2 : 1); layer++)
 					gVertexColors[layer][r][c] = uint16_t(0xFFFF - ((r * 7 + c) & 0x0841));
-				if (r < kTiles && c < kTiles) {
+				if (r < kTerrainTiles && c < kTerrainTiles) {
 					gFloorTileGrid[r][c] = uint16_t(((r * 3 + c) & 15) | (((r + c) & 15) << 12));
 					if (ceiling)
 						gCeilingTileGrid[r][c] = uint16_t((r + c * 5) & 15);

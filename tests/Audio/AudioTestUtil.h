@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -88,4 +89,16 @@ inline std::string CompareWithin1Lsb(const std::vector<int16_t>& ours, const std
             return "sample " + std::to_string(i) + " is " + std::to_string(ours[i]) + " instead of " +
                    std::to_string(reference[i]);
     return "";
+}
+
+// The message of the exception `fn` throws, or "(no error)".
+template <typename Fn>
+std::string ErrorOf(Fn fn)
+{
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "(no error)";
 }

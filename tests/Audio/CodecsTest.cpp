@@ -23,17 +23,6 @@ std::vector<int16_t> DecodeAll(Codec& codec, int channels, const std::vector<uin
     return samples;
 }
 
-template <typename Fn>
-std::string ErrorOf(Fn fn)
-{
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 TEST(CodecsTest, MakeCodecPicksByTypeAndNamesUnknownTypes)
 {
     struct Case { uint32_t type; int spp, bpp, bits; } cases[] = {

@@ -72,17 +72,6 @@ Handle ToHandle(const std::vector<uint8_t>& bytes)
     return h;
 }
 
-template <typename Fn>
-std::string ErrorOf(Fn fn)
-{
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 std::string Unimplemented(const char* name, const std::string& message)
 {
     return std::string("[TODO] \x1b[1m") + name + "\x1b[22m: " + message;

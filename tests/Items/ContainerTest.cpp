@@ -8,18 +8,18 @@
 
 namespace {
 
-constexpr float kX = 1600, kZ = 1600;
+constexpr float kContainerX = 1600, kContainerZ = 1600;
 
 class Containers : public ItemScenario
 {
 protected:
-	// A container of the contents at (kX, kZ) broken by a fast ball rolling in from −x; the power-up made.
+	// A container of the contents at (kContainerX, kContainerZ) broken by a fast ball rolling in from −x; the power-up made.
 	ObjNode* BreakOpen(uint8_t contents, uint8_t parm1 = 0, uint8_t parm3 = 0)
 	{
-		mItem = Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, contents, parm1, 0, parm3);
+		mItem = Item(ITEM_TYPE_POWERUP_CONTAINER, kContainerX, kContainerZ, contents, parm1, 0, parm3);
 		mContainer = Add(AddPowerupContainer, mItem);
 		EXPECT_TRUE(mContainer);
-		RollBall({kX - 300, 0, kZ}, 1500, 30, [&] { return !IsLive(mContainer); });
+		RollBall({kContainerX - 300, 0, kContainerZ}, 1500, 30, [&] { return !IsLive(mContainer); });
 		EXPECT_FALSE(IsLive(mContainer)) << "the fast ball did not break the container";
 		return FindTrigger(TRIGGER_KIND_POWERUP);
 	}
@@ -37,7 +37,7 @@ protected:
 
 TEST_F(Containers, AContainerIsMadeWithItsModelBoxAndTriggerSettings)
 {
-	TerrainItemEntry& item = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, 3, 2, 7, 1));
+	TerrainItemEntry& item = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kContainerX, kContainerZ, 3, 2, 7, 1));
 	ObjNode* c = Add(AddPowerupContainer, item);
 	ASSERT_TRUE(c);
 	EXPECT_EQ(c->ModelGroup, 2);
@@ -56,18 +56,18 @@ TEST_F(Containers, AContainerIsMadeWithItsModelBoxAndTriggerSettings)
 
 TEST_F(Containers, WalkingOrRollingSlowlyIntoItBlocksAndBreaksNothing)
 {
-	mItem = Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, POWERUP_HEALTH);
+	mItem = Item(ITEM_TYPE_POWERUP_CONTAINER, kContainerX, kContainerZ, POWERUP_HEALTH);
 	mContainer = Add(AddPowerupContainer, mItem);
 
-	MakeBug({kX - 200, 0, kZ}, BUGANIM_WALK);
+	MakeBug({kContainerX - 200, 0, kContainerZ}, BUGANIM_WALK);
 	Push({500, 0, 0}, 20);
 	EXPECT_TRUE(IsLive(mContainer));
-	EXPECT_LT(gPlayerNode->Position.x, kX - 60);   // held off by the box
+	EXPECT_LT(gPlayerNode->Position.x, kContainerX - 60);   // held off by the box
 
 	DeleteObject(gPlayerNode);
-	RollBall({kX - 300, 0, kZ}, 700, 30, [] { return false; });
+	RollBall({kContainerX - 300, 0, kContainerZ}, 700, 30, [] { return false; });
 	EXPECT_TRUE(IsLive(mContainer));
-	EXPECT_LT(gPlayerNode->Position.x, kX - 60);
+	EXPECT_LT(gPlayerNode->Position.x, kContainerX - 60);
 	EXPECT_FALSE(FindTrigger(TRIGGER_KIND_POWERUP));
 }
 
@@ -137,8 +137,8 @@ TEST_F(Containers, APickedUpPowerupRisesFadesAndIsGoneAfterTwoSeconds)
 
 TEST_F(Containers, LyingPowerupsSpinTheBallTimeOneSparklesAndOnlySomeLeaveWithTheArea)
 {
-	// One power-up of each kind made from a container standing at (kX, kZ).
-	TerrainItemEntry& item = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, 0, 1));
+	// One power-up of each kind made from a container standing at (kContainerX, kContainerZ).
+	TerrainItemEntry& item = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kContainerX, kContainerZ, 0, 1));
 	ObjNode* container = Add(AddPowerupContainer, item);
 	ObjNode* powerups[NUM_POWERUP_CONTENTS] = {};
 	for (int c = 0; c < NUM_POWERUP_CONTENTS; c++) {
@@ -161,7 +161,7 @@ TEST_F(Containers, LyingPowerupsSpinTheBallTimeOneSparklesAndOnlySomeLeaveWithTh
 
 	// The area moves away beyond the 500 margin: ball time, health, life, counter A and the shield go; keys,
 	// money and counters B and C stay.
-	gItemActiveArea = {kX + 1000, kX + 3000, kZ + 1000, kZ + 3000};
+	gItemActiveArea = {kContainerX + 1000, kContainerX + 3000, kContainerZ + 1000, kContainerZ + 3000};
 	Frame();
 	for (int c : {POWERUP_BALLTIME, POWERUP_HEALTH, POWERUP_LIFE, POWERUP_COLLECTIBLE_A, POWERUP_SHIELD})
 		EXPECT_FALSE(IsLive(powerups[c])) << c;
@@ -177,16 +177,16 @@ TEST_F(Containers, TheBuddyContentMakesTheBuddyOrIsStoredAsCounterAWhenOneExists
 	EXPECT_TRUE(gBuddyNode);
 
 	// With a buddy the map item declines (it is offered again later).
-	TerrainItemEntry& declined = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ + 600, POWERUP_BUDDY));
-	EXPECT_FALSE(AddPowerupContainer(&declined, kX, kZ + 600));
+	TerrainItemEntry& declined = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kContainerX, kContainerZ + 600, POWERUP_BUDDY));
+	EXPECT_FALSE(AddPowerupContainer(&declined, kContainerX, kContainerZ + 600));
 
 	// A buddy container made before the buddy existed: its power-up holds 6, and picking it up counts A.
 	DeleteAllObjNodes();
 	gBuddyNode = nullptr;
-	mItem = Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, POWERUP_BUDDY);
+	mItem = Item(ITEM_TYPE_POWERUP_CONTAINER, kContainerX, kContainerZ, POWERUP_BUDDY);
 	mContainer = Add(AddPowerupContainer, mItem);
-	CreateMyBuddy(kX - 800, kZ);
-	RollBall({kX - 300, 0, kZ}, 1500, 30, [&] { return !IsLive(mContainer); });
+	CreateMyBuddy(kContainerX - 800, kContainerZ);
+	RollBall({kContainerX - 300, 0, kContainerZ}, 1500, 30, [&] { return !IsLive(mContainer); });
 	powerup = FindTrigger(TRIGGER_KIND_POWERUP);
 	ASSERT_TRUE(powerup);
 	EXPECT_EQ(powerup->IntVars[0], POWERUP_COLLECTIBLE_A);
@@ -203,8 +203,8 @@ TEST_F(Containers, TheCritterContentReleasesTheCritterWhichAKickKills)
 		if (n->ModelGroup == 3 && n->ModelType == 8 && IsLive(n))
 			critter = n;
 	ASSERT_TRUE(critter);
-	EXPECT_FLOAT_EQ(critter->Position.x, kX);
-	EXPECT_FLOAT_EQ(critter->Position.z, kZ);
+	EXPECT_FLOAT_EQ(critter->Position.x, kContainerX);
+	EXPECT_FLOAT_EQ(critter->Position.z, kContainerZ);
 	EXPECT_EQ(critter->Variant, ENEMY_KIND_CRITTER);
 
 	KickItem(critter);
@@ -215,7 +215,7 @@ TEST_F(Containers, AKickBreaksItAndARegeneratingOneGivesItsItemBack)
 {
 	// Regenerating (parm[3] bit 0) off level 3: the item is released for the window to offer again.
 	gLevelIndex = 0;
-	mItem = Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, POWERUP_MONEY, 0, 0, 1);
+	mItem = Item(ITEM_TYPE_POWERUP_CONTAINER, kContainerX, kContainerZ, POWERUP_MONEY, 0, 0, 1);
 	mContainer = Add(AddPowerupContainer, mItem);
 	ASSERT_TRUE(gPlayerMoveHooks.itemKicked);
 	gPlayerMoveHooks.itemKicked(mContainer);
@@ -225,7 +225,7 @@ TEST_F(Containers, AKickBreaksItAndARegeneratingOneGivesItsItemBack)
 
 	// On level 3 the same container does not regenerate.
 	gLevelIndex = 3;
-	TerrainItemEntry& bee = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ + 600, POWERUP_MONEY, 0, 0, 1));
+	TerrainItemEntry& bee = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kContainerX, kContainerZ + 600, POWERUP_MONEY, 0, 0, 1));
 	ObjNode* c = Add(AddPowerupContainer, bee);
 	KickItem(c);
 	EXPECT_EQ(bee.flags & ITEM_FLAGS_INUSE, ITEM_FLAGS_INUSE);
@@ -236,14 +236,14 @@ TEST_F(Containers, InTheHiveAGatedContainerGoesForGoodWhenItsDetonatorFires)
 {
 	gLevelKind = LEVEL_KIND_HIVE;
 	gDetonatorFired[4] = 1;
-	TerrainItemEntry& fired = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, POWERUP_MONEY, 0, 4, 2));
-	EXPECT_TRUE(AddPowerupContainer(&fired, int(kX), int(kZ)));
+	TerrainItemEntry& fired = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kContainerX, kContainerZ, POWERUP_MONEY, 0, 4, 2));
+	EXPECT_TRUE(AddPowerupContainer(&fired, int(kContainerX), int(kContainerZ)));
 	EXPECT_FALSE(FindTrigger(TRIGGER_KIND_CONTAINER));
 
 	gDetonatorFired[4] = 0;
-	mItem = Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, POWERUP_MONEY, 0, 4, 2);
+	mItem = Item(ITEM_TYPE_POWERUP_CONTAINER, kContainerX, kContainerZ, POWERUP_MONEY, 0, 4, 2);
 	mContainer = Add(AddPowerupContainer, mItem);
-	TerrainItemEntry& outOfTable = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ + 600, POWERUP_MONEY, 0, 255, 2));
+	TerrainItemEntry& outOfTable = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kContainerX, kContainerZ + 600, POWERUP_MONEY, 0, 255, 2));
 	ObjNode* never = Add(AddPowerupContainer, outOfTable);   // detonator 255 is beyond the table: never fires
 	Frame();
 	EXPECT_TRUE(IsLive(mContainer));
@@ -257,7 +257,7 @@ TEST_F(Containers, InTheHiveAGatedContainerGoesForGoodWhenItsDetonatorFires)
 
 TEST_F(Containers, BadContentsStopTheGameWithTheirTexts)
 {
-	TerrainItemEntry& item = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, 11));
+	TerrainItemEntry& item = Keep(Item(ITEM_TYPE_POWERUP_CONTAINER, kContainerX, kContainerZ, 11));
 	ObjNode* c = Add(AddPowerupContainer, item);
 	testing::internal::CaptureStdout();
 	EXPECT_THROW(MakePowerup(c), QuitRequest);

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr float kFloor = -500;
-constexpr int kWaterItem = 14;
+constexpr float kPondFloor = -500;
+constexpr int kWaterType = 14;
 
 class LiquidSwimTest : public PlayerFixture
 {
@@ -20,7 +20,7 @@ protected:
 	void SetUp() override
 	{
 		mMap = std::make_unique<TestPlayfield>(20, 20);
-		mMap->SetHeights(0, [](int, int) { return kFloor; });
+		mMap->SetHeights(0, [](int, int) { return kPondFloor; });
 		PlayerFixture::SetUp();
 		if (IsSkipped())
 			return;
@@ -84,7 +84,7 @@ protected:
 
 TEST_F(LiquidSwimTest, InPondWaterTheBugSwimsOneUnderTheVolumeTopWithItsShadowHiddenAndRipples)
 {
-	ObjNode* water = MakePatch(LEVEL_KIND_POND, kWaterItem, 0);
+	ObjNode* water = MakePatch(LEVEL_KIND_POND, kWaterType, 0);
 	ASSERT_NE(water, nullptr);
 	ASSERT_EQ(water->Position.y, 0);
 	CreatePlayerAtLevelStart();   // on the floor of the pool, deep inside the water's volume
@@ -124,7 +124,7 @@ TEST_F(LiquidSwimTest, InPondWaterTheBugSwimsOneUnderTheVolumeTopWithItsShadowHi
 
 TEST_F(LiquidSwimTest, FallingFastIntoWaterSplashes)
 {
-	MakePatch(LEVEL_KIND_LAWN, kWaterItem, 125);   // surface at −500 + 125 × 4 = 0, flat water
+	MakePatch(LEVEL_KIND_LAWN, kWaterType, 125);   // surface at −500 + 125 × 4 = 0, flat water
 	CreatePlayerAtLevelStart();
 	ObjNode* bug = gPlayerNode;
 	bug->Position.y = 300;

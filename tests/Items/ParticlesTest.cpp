@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr float kDt = 0.05f;
+constexpr float kParticleDt = 0.05f;
 
 struct HurtCall
 {
@@ -50,7 +50,7 @@ protected:
 		gParticleTexturesLoaded = true;   // no window here: the groups draw with texture 0
 		InitParticleGroups();
 		savedStep = gFrameStep;
-		gFrameStep = kDt;
+		gFrameStep = kParticleDt;
 		gParticleHurtPlayer = RecordHurt;
 		gHurtCalls.clear();
 		gHurtKills = false;
@@ -224,12 +224,12 @@ TEST_F(Particles, GravityChangesTheSpeedBeforeTheMove)
 	MoveParticleGroups();
 
 	const ParticleGroupRecord& a = Record(plain);
-	EXPECT_FLOAT_EQ(a.vel[0].y, 20 - 100 * kDt);
-	EXPECT_FLOAT_EQ(a.pos[0].x, 10 * kDt);
-	EXPECT_FLOAT_EQ(a.pos[0].y, 50 + (20 - 100 * kDt) * kDt);
-	EXPECT_FLOAT_EQ(a.pos[0].z, -30 * kDt);
+	EXPECT_FLOAT_EQ(a.vel[0].y, 20 - 100 * kParticleDt);
+	EXPECT_FLOAT_EQ(a.pos[0].x, 10 * kParticleDt);
+	EXPECT_FLOAT_EQ(a.pos[0].y, 50 + (20 - 100 * kParticleDt) * kParticleDt);
+	EXPECT_FLOAT_EQ(a.pos[0].z, -30 * kParticleDt);
 	const ParticleGroupRecord& b = Record(still);
-	EXPECT_FLOAT_EQ(b.vel[0].y, 20 - 100 * kDt);
+	EXPECT_FLOAT_EQ(b.vel[0].y, 20 - 100 * kParticleDt);
 	EXPECT_FLOAT_EQ(b.pos[0].y, 50);
 }
 
@@ -251,7 +251,7 @@ TEST_F(Particles, ScaleIsTestedBeforeAlpha)
 	const int32_t grows = Group(PARTICLE_TYPE_PLAIN, 0, 0, 0, 10, -0.6f, 0);
 	Add(grows, {0, 0, 0});
 	MoveParticleGroups();
-	EXPECT_FLOAT_EQ(Record(grows).sizeFactor[0], 1 + 0.6f * kDt);
+	EXPECT_FLOAT_EQ(Record(grows).sizeFactor[0], 1 + 0.6f * kParticleDt);
 }
 
 TEST_F(Particles, MagnetsPullPairsTogether)
@@ -263,8 +263,8 @@ TEST_F(Particles, MagnetsPullPairsTogether)
 		float distance;
 		float pull;   // expected |Δv| per particle
 	} cases[] = {
-		{"far apart: 1/d²", 40, kPull * kDt / (40 * 40)},
-		{"closer than a particle: capped at 1/size²", 4, kPull * kDt / (kSize * kSize)},
+		{"far apart: 1/d²", 40, kPull * kParticleDt / (40 * 40)},
+		{"closer than a particle: capped at 1/size²", 4, kPull * kParticleDt / (kSize * kSize)},
 		{"at the same point: no force", 0, 0},
 	};
 	for (const Case& c : cases) {
@@ -277,7 +277,7 @@ TEST_F(Particles, MagnetsPullPairsTogether)
 		EXPECT_NEAR(g.vel[0].x, c.pull, 1e-5f) << c.name;
 		EXPECT_NEAR(g.vel[1].x, -c.pull, 1e-5f) << c.name;
 		EXPECT_EQ(g.vel[0].y, 0) << c.name;
-		EXPECT_FLOAT_EQ(g.pos[0].x, 100 + g.vel[0].x * kDt) << c.name;
+		EXPECT_FLOAT_EQ(g.pos[0].x, 100 + g.vel[0].x * kParticleDt) << c.name;
 	}
 
 	// A lone magnet particle moves like a plain one.
@@ -322,7 +322,7 @@ TEST_F(ParticlesOnTerrain, BouncingParticlesLeaveTheFloorWithFourTenthsOfTheirFa
 	EXPECT_FLOAT_EQ(g.vel[0].y, 40);
 	EXPECT_NEAR(g.vel[0].x, 300 * nx, 1e-3f);
 	EXPECT_NEAR(g.vel[0].z, 0, 1e-3f);
-	EXPECT_FLOAT_EQ(g.pos[1].y, floorY + 5 + 10 * kDt);
+	EXPECT_FLOAT_EQ(g.pos[1].y, floorY + 5 + 10 * kParticleDt);
 	EXPECT_FLOAT_EQ(g.vel[1].x, 0);
 	EXPECT_FLOAT_EQ(Record(falls).pos[0].y, floorY + 12 - 5);
 }
@@ -529,14 +529,14 @@ TEST_F(Particles, TheRippleWidensFadesAndGoes)
 	EXPECT_FLOAT_EQ(ring->Position.y, 20);
 
 	MoveAllObjects();
-	EXPECT_FLOAT_EQ(ring->Health, 0.8f - 0.8f * kDt);
+	EXPECT_FLOAT_EQ(ring->Health, 0.8f - 0.8f * kParticleDt);
 	EXPECT_FLOAT_EQ(ring->DrawMods.diffuseColor[3], ring->Health);
-	EXPECT_FLOAT_EQ(ring->Scale.x, 2 + 6 * kDt);
+	EXPECT_FLOAT_EQ(ring->Scale.x, 2 + 6 * kParticleDt);
 	EXPECT_FLOAT_EQ(ring->Transform.value[0][0], ring->Scale.x);
 
 	// Gone on the first frame its opacity drops below 0 (computed the same way in single precision).
 	int expected = 0;
-	for (float h = 0.8f; h >= 0; h -= 0.8f * kDt)
+	for (float h = 0.8f; h >= 0; h -= 0.8f * kParticleDt)
 		expected++;
 	int frames = 1;
 	while (ring->CollisionType != OBJNODE_DELETED_MARKER && frames < 100) {

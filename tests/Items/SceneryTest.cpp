@@ -21,9 +21,8 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kFloor = 100;
-constexpr int kX = 1000, kZ = 1200;   // well inside the 20 × 20 tile test map
+constexpr float kSceneryFloor = 100;
+constexpr int kSceneryX = 1000, kSceneryZ = 1200;   // well inside the 20 × 20 tile test map
 
 using AddRoutine = bool (*)(TerrainItemEntry*, int, int);
 
@@ -101,7 +100,7 @@ protected:
 		for (int g : {0, 2, 4})
 			gNumObjectsInGroupList[g] = 16;
 		gDistanceFadeStatusBits = STATUS_BIT_DISTANCEFADE;
-		map.SetHeights(0, [](int, int) { return kFloor; });
+		map.SetHeights(0, [](int, int) { return kSceneryFloor; });
 		SeedRandom(7);
 	}
 	void TearDown() override
@@ -115,7 +114,7 @@ protected:
 	}
 
 	// The newest object (each routine makes exactly one).
-	ObjNode* Make(AddRoutine add, int kind, TerrainItemEntry& item, int x = kX, int z = kZ)
+	ObjNode* Make(AddRoutine add, int kind, TerrainItemEntry& item, int x = kSceneryX, int z = kSceneryZ)
 	{
 		gLevelKind = int16_t(kind);
 		const int before = gNumObjNodes;
@@ -130,7 +129,7 @@ protected:
 
 	static TerrainItemEntry Item(uint8_t p0, uint8_t p1 = 0, uint8_t p3 = 0)
 	{
-		return TerrainItemEntry{uint16_t(kX / 5), uint16_t(kZ / 5), 0, {p0, p1, 0, p3}, 0};
+		return TerrainItemEntry{uint16_t(kSceneryX / 5), uint16_t(kSceneryZ / 5), 0, {p0, p1, 0, p3}, 0};
 	}
 
 	TestPlayfield map{20, 20};
@@ -147,10 +146,10 @@ TEST_F(Scenery, EveryRoutineMakesItsModelWithItsBoxAndBits)
 		EXPECT_EQ(node->ModelType, c.type);
 		EXPECT_GE(node->Scale.x, c.scaleLo - 1e-5f);
 		EXPECT_LE(node->Scale.x, c.scaleHi + 1e-5f);
-		const float y = c.y == kOnFloor ? kFloor : c.y == kSunken ? kFloor - 30 : 0;
+		const float y = c.y == kOnFloor ? kSceneryFloor : c.y == kSunken ? kSceneryFloor - 30 : 0;
 		EXPECT_FLOAT_EQ(node->Position.y, y);
-		EXPECT_FLOAT_EQ(node->Position.x, float(kX));
-		EXPECT_FLOAT_EQ(node->Position.z, float(kZ));
+		EXPECT_FLOAT_EQ(node->Position.x, float(kSceneryX));
+		EXPECT_FLOAT_EQ(node->Position.z, float(kSceneryZ));
 		EXPECT_EQ(node->SortKey, c.sortKey);
 		const uint32_t status = c.status == kDefault ? STATUS_BIT_DISTANCEFADE
 			: c.status == kDefaultUnlit ? (STATUS_BIT_DISTANCEFADE | STATUS_BIT_UNLIT)
@@ -165,10 +164,10 @@ TEST_F(Scenery, EveryRoutineMakesItsModelWithItsBoxAndBits)
 			const CollisionBox& b = node->CollisionBoxes[0];
 			EXPECT_FLOAT_EQ(b.top - y, c.box.top);
 			EXPECT_FLOAT_EQ(b.bottom - y, c.box.bottom);
-			EXPECT_FLOAT_EQ(b.left - kX, c.box.left);
-			EXPECT_FLOAT_EQ(b.right - kX, c.box.right);
-			EXPECT_FLOAT_EQ(b.front - kZ, c.box.front);
-			EXPECT_FLOAT_EQ(b.back - kZ, c.box.back);
+			EXPECT_FLOAT_EQ(b.left - kSceneryX, c.box.left);
+			EXPECT_FLOAT_EQ(b.right - kSceneryX, c.box.right);
+			EXPECT_FLOAT_EQ(b.front - kSceneryZ, c.box.front);
+			EXPECT_FLOAT_EQ(b.back - kSceneryZ, c.box.back);
 		}
 		// Only the tree stays once made; everything else leaves with the item area.
 		if (c.add == AddTree)
@@ -241,7 +240,7 @@ TEST_F(Scenery, WrongLevelKindsAndParametersAreFatalWithTheRoutinesTexts)
 		TerrainItemEntry item = Item(c.parm0);
 		const int before = gNumObjNodes;
 		::testing::internal::CaptureStdout();
-		EXPECT_THROW(c.add(&item, kX, kZ), QuitRequest);
+		EXPECT_THROW(c.add(&item, kSceneryX, kSceneryZ), QuitRequest);
 		const std::string out = ::testing::internal::GetCapturedStdout();
 		EXPECT_NE(out.find(std::string("VERDIL FATAL ALERT: ") + c.text + "\n"), std::string::npos) << out;
 		EXPECT_EQ(gNumObjNodes, before);
@@ -252,7 +251,7 @@ TEST_F(Scenery, SteepGroundLowersPlantsButNotRocks)
 {
 	// Heights rise 160 per tile along x: a 45° slope, floor normal y ≈ 0.71.
 	map.SetHeights(0, [](int, int c) { return 160.0f * c; });
-	const float floorY = TerrainHeightAt(kX, kZ, 0);
+	const float floorY = TerrainHeightAt(kSceneryX, kSceneryZ, 0);
 	ASSERT_LT(gLastTerrainNormal[0].y, 0.85f);
 	for (AddRoutine add : {AddClover, AddGrass, AddLawnScenery2}) {
 		TerrainItemEntry item = Item(0);
@@ -274,13 +273,13 @@ TEST_F(Scenery, RocksAtTheSameXTurnAlikeAndQuarterTurnsFollowTheParameter)
 	ObjNode* first = Make(AddRock, FOREST, a, 1500, 400);
 	ObjNode* second = Make(AddRock, FOREST, b, 1500, 2400);
 	ASSERT_TRUE(first && second);
-	EXPECT_FLOAT_EQ(first->Rotation.y, std::sin(1500.0f) * 2 * kPi);
+	EXPECT_FLOAT_EQ(first->Rotation.y, std::sin(1500.0f) * 2 * PI);
 	EXPECT_FLOAT_EQ(second->Rotation.y, first->Rotation.y);
 
 	TerrainItemEntry faucet = Item(3);
 	ObjNode* node = Make(AddFaucet, LAWN, faucet);
 	ASSERT_NE(node, nullptr);
-	EXPECT_FLOAT_EQ(node->Rotation.y, 3 * kPi / 2);
+	EXPECT_FLOAT_EQ(node->Rotation.y, 3 * PI / 2);
 }
 
 TEST_F(Scenery, ThornPicksANewTurnEachTimeOnlyWhenAskedTo)
@@ -290,7 +289,7 @@ TEST_F(Scenery, ThornPicksANewTurnEachTimeOnlyWhenAskedTo)
 		TerrainItemEntry item = Item(1, 3, 1);
 		ObjNode* node = Make(AddThorn, FOREST, item);
 		ASSERT_NE(node, nullptr);
-		const float quarters = node->Rotation.y / (kPi / 2);
+		const float quarters = node->Rotation.y / (PI / 2);
 		EXPECT_NEAR(quarters, std::round(quarters), 1e-4f);
 		turns.insert(int(std::lround(quarters)));
 		DeleteObject(node);
@@ -302,7 +301,7 @@ TEST_F(Scenery, ThornPicksANewTurnEachTimeOnlyWhenAskedTo)
 	TerrainItemEntry fixed = Item(1, 3, 0);
 	ObjNode* node = Make(AddThorn, FOREST, fixed);
 	ASSERT_NE(node, nullptr);
-	EXPECT_FLOAT_EQ(node->Rotation.y, 3 * kPi / 2);
+	EXPECT_FLOAT_EQ(node->Rotation.y, 3 * PI / 2);
 }
 
 // The world centre of a box, less the object's position.
@@ -358,8 +357,8 @@ TEST_F(Scenery, TreeHasATrunkAndThreeTiersOfCrossedBranches)
 	ASSERT_NE(node, nullptr);
 	ASSERT_EQ(node->NumCollisionBoxes, 7);
 	const CollisionBox& trunk = node->CollisionBoxes[0];
-	EXPECT_FLOAT_EQ(trunk.top, kFloor + 12320);
-	EXPECT_FLOAT_EQ(trunk.bottom, kFloor);
+	EXPECT_FLOAT_EQ(trunk.top, kSceneryFloor + 12320);
+	EXPECT_FLOAT_EQ(trunk.bottom, kSceneryFloor);
 	EXPECT_FLOAT_EQ(trunk.right - trunk.left, 1000);
 	EXPECT_FLOAT_EQ(trunk.front - trunk.back, 1000);
 	const struct
@@ -369,13 +368,13 @@ TEST_F(Scenery, TreeHasATrunkAndThreeTiersOfCrossedBranches)
 	for (int t = 0; t < 3; t++) {
 		const CollisionBox& alongX = node->CollisionBoxes[1 + 2 * t];
 		const CollisionBox& alongZ = node->CollisionBoxes[2 + 2 * t];
-		EXPECT_FLOAT_EQ(alongX.right, kX + tiers[t].reach);
-		EXPECT_FLOAT_EQ(alongX.front, kZ + 100);
-		EXPECT_FLOAT_EQ(alongZ.back, kZ - tiers[t].reach);
-		EXPECT_FLOAT_EQ(alongZ.left, kX - 100);
+		EXPECT_FLOAT_EQ(alongX.right, kSceneryX + tiers[t].reach);
+		EXPECT_FLOAT_EQ(alongX.front, kSceneryZ + 100);
+		EXPECT_FLOAT_EQ(alongZ.back, kSceneryZ - tiers[t].reach);
+		EXPECT_FLOAT_EQ(alongZ.left, kSceneryX - 100);
 		for (const CollisionBox* b : {&alongX, &alongZ}) {
-			EXPECT_FLOAT_EQ(b->bottom, kFloor + tiers[t].low);
-			EXPECT_FLOAT_EQ(b->top, kFloor + tiers[t].high);
+			EXPECT_FLOAT_EQ(b->bottom, kSceneryFloor + tiers[t].low);
+			EXPECT_FLOAT_EQ(b->top, kSceneryFloor + tiers[t].high);
 		}
 	}
 }

@@ -7,8 +7,7 @@
 
 namespace {
 
-constexpr float kX = 1600, kZ = 1600;
-constexpr float kPi = 3.14159265f;
+constexpr float kTriggerX = 1600, kTriggerZ = 1600;
 
 //============================================================================
 // Doors and keys
@@ -17,10 +16,10 @@ constexpr float kPi = 3.14159265f;
 class Doors : public ItemScenario
 {
 protected:
-	// A lawn door for key 1 with its hinge at (kX, kZ) and the panel along +x (orientation 0).
+	// A lawn door for key 1 with its hinge at (kTriggerX, kTriggerZ) and the panel along +x (orientation 0).
 	ObjNode* MakeDoor(uint8_t orientation = 0)
 	{
-		mItem = Item(ITEM_TYPE_LAWN_DOOR, kX, kZ, 1, orientation);
+		mItem = Item(ITEM_TYPE_LAWN_DOOR, kTriggerX, kTriggerZ, 1, orientation);
 		return Add(AddLawnDoor, mItem);
 	}
 	TerrainItemEntry mItem{};
@@ -32,9 +31,9 @@ TEST_F(Doors, WithoutTheKeyTheDoorBlocksAndTheKeysStayAsTheyAre)
 	ASSERT_TRUE(door);
 	EXPECT_EQ(door->ModelType, 2);   // lawn model base 1 + key 1
 	GetKey(0);
-	MakeBug({kX + 300, 0, kZ + 200}, BUGANIM_WALK);
+	MakeBug({kTriggerX + 300, 0, kTriggerZ + 200}, BUGANIM_WALK);
 	Push({0, 0, -500}, 20);
-	EXPECT_GT(gPlayerNode->Position.z, kZ + 40);   // held off by the panel
+	EXPECT_GT(gPlayerNode->Position.z, kTriggerZ + 40);   // held off by the panel
 	EXPECT_EQ(door->State, 0);
 	EXPECT_TRUE(HaveKey(0));
 }
@@ -43,7 +42,7 @@ TEST_F(Doors, AsABallEvenWithTheKeyTheDoorStaysShut)
 {
 	ObjNode* door = MakeDoor();
 	GetKey(1);
-	ObjNode* ball = MakeBall({kX + 300, 0, kZ + 200});
+	ObjNode* ball = MakeBall({kTriggerX + 300, 0, kTriggerZ + 200});
 	(void) ball;
 	Push({0, 0, -900}, 15);
 	EXPECT_EQ(door->State, 0);
@@ -60,10 +59,10 @@ TEST_F(Doors, WithTheKeyTheBugOpensItAwayFromItselfAndUsesTheKeyUp)
 		float swing;         // expected turn of the door
 	};
 	const Case cases[] = {
-		{0, {kX + 300, 0, kZ + 200}, {0, 0, -500}, +kPi / 2},   // player on +z: the panel swings to −z
-		{0, {kX + 300, 0, kZ - 200}, {0, 0, 500}, -kPi / 2},
-		{1, {kX - 200, 0, kZ - 300}, {500, 0, 0}, -kPi / 2},    // panel along −z, player on −x
-		{1, {kX + 200, 0, kZ - 300}, {-500, 0, 0}, +kPi / 2},
+		{0, {kTriggerX + 300, 0, kTriggerZ + 200}, {0, 0, -500}, +PI / 2},   // player on +z: the panel swings to −z
+		{0, {kTriggerX + 300, 0, kTriggerZ - 200}, {0, 0, 500}, -PI / 2},
+		{1, {kTriggerX - 200, 0, kTriggerZ - 300}, {500, 0, 0}, -PI / 2},    // panel along −z, player on −x
+		{1, {kTriggerX + 200, 0, kTriggerZ - 300}, {-500, 0, 0}, +PI / 2},
 	};
 	for (const Case& c : cases) {
 		SCOPED_TRACE(testing::Message() << "orientation " << int(c.orientation) << " from " << c.from.x << "," << c.from.z);
@@ -88,21 +87,21 @@ TEST_F(Doors, WithTheKeyTheBugOpensItAwayFromItselfAndUsesTheKeyUp)
 
 TEST_F(Doors, AnOpenedDoorComesBackOpenAQuarterTurnOnAndOnlyOnTheLawnOrAtNight)
 {
-	mItem = Item(ITEM_TYPE_LAWN_DOOR, kX, kZ, 3, 2);
+	mItem = Item(ITEM_TYPE_LAWN_DOOR, kTriggerX, kTriggerZ, 3, 2);
 	mItem.flags |= ITEM_FLAGS_TRIGGERED;
 	gLevelKind = LEVEL_KIND_NIGHT;
 	ObjNode* door = Add(AddLawnDoor, mItem);
 	EXPECT_EQ(door->ModelType, 16);   // night base 13 + key 3
 	EXPECT_EQ(door->State, 2);
 	EXPECT_EQ(door->IntVars[2], 3);
-	EXPECT_FLOAT_EQ(door->Rotation.y, 3 * kPi / 2);
+	EXPECT_FLOAT_EQ(door->Rotation.y, 3 * PI / 2);
 	// Orientation 3: the panel along +z.
-	EXPECT_FLOAT_EQ(door->CollisionBoxes[0].front - kZ, 600);
-	EXPECT_FLOAT_EQ(door->CollisionBoxes[0].back - kZ, 0);
+	EXPECT_FLOAT_EQ(door->CollisionBoxes[0].front - kTriggerZ, 600);
+	EXPECT_FLOAT_EQ(door->CollisionBoxes[0].back - kTriggerZ, 0);
 
 	gLevelKind = LEVEL_KIND_POND;
 	testing::internal::CaptureStdout();
-	EXPECT_THROW(AddLawnDoor(&mItem, int(kX), int(kZ)), QuitRequest);
+	EXPECT_THROW(AddLawnDoor(&mItem, int(kTriggerX), int(kTriggerZ)), QuitRequest);
 	EXPECT_NE(testing::internal::GetCapturedStdout().find("AddLawnDoor: not on this level!"), std::string::npos);
 }
 
@@ -123,50 +122,50 @@ protected:
 
 TEST_F(Checkpoints, TouchingAHigherFlagMovesTheRestartPointAndAimAndTheFlagGoes)
 {
-	TerrainItemEntry& item = Keep(Item(ITEM_TYPE_CHECKPOINT, kX, kZ, 2, 1));
+	TerrainItemEntry& item = Keep(Item(ITEM_TYPE_CHECKPOINT, kTriggerX, kTriggerZ, 2, 1));
 	ObjNode* post = Add(AddCheckpoint, item);
 	ASSERT_TRUE(post);
 	ObjNode* flag = post->ChainedNode;
 	ASSERT_TRUE(flag);
 	EXPECT_EQ(flag->ChainOwner, post);
-	EXPECT_FLOAT_EQ(flag->Position.x, kX + 288);
+	EXPECT_FLOAT_EQ(flag->Position.x, kTriggerX + 288);
 	EXPECT_FLOAT_EQ(flag->Position.y, 336);
 	EXPECT_EQ(flag->CollisionType, COLLTYPE_TRIGGER | COLLTYPE_PLAYERONLY | COLLTYPE_JUMPTARGET | COLLTYPE_PULLJUMPER);
 
 	gRestartPoint = {100, 0, 100};
 	gRestartAngle = 0;
-	JumpIntoFlag(kX, kZ);
+	JumpIntoFlag(kTriggerX, kTriggerZ);
 	EXPECT_EQ(gCheckpointReached, 2);
-	EXPECT_FLOAT_EQ(gRestartPoint.x, kX + 288);
-	EXPECT_FLOAT_EQ(gRestartPoint.z, kZ);
-	EXPECT_FLOAT_EQ(gRestartAngle, kPi / 2);
+	EXPECT_FLOAT_EQ(gRestartPoint.x, kTriggerX + 288);
+	EXPECT_FLOAT_EQ(gRestartPoint.z, kTriggerZ);
+	EXPECT_FLOAT_EQ(gRestartAngle, PI / 2);
 	EXPECT_FALSE(IsLive(flag));
 	EXPECT_TRUE(IsLive(post));
 	EXPECT_EQ(post->ChainedNode, nullptr);
 
 	// The player starts its next life there.
 	RespawnPlayer();
-	EXPECT_FLOAT_EQ(gPlayerNode->Position.x, kX + 288);
-	EXPECT_FLOAT_EQ(gPlayerNode->Position.z, kZ);
-	EXPECT_FLOAT_EQ(gPlayerNode->Rotation.y, kPi / 2);
+	EXPECT_FLOAT_EQ(gPlayerNode->Position.x, kTriggerX + 288);
+	EXPECT_FLOAT_EQ(gPlayerNode->Position.z, kTriggerZ);
+	EXPECT_FLOAT_EQ(gPlayerNode->Rotation.y, PI / 2);
 }
 
 TEST_F(Checkpoints, ALowerFlagTouchedLaterChangesNothingAndANewPostBelowTheBestHasNoFlag)
 {
 	gCheckpointReached = 3;
 	gRestartPoint = {100, 0, 100};
-	TerrainItemEntry& low = Keep(Item(ITEM_TYPE_CHECKPOINT, kX, kZ, 3));
+	TerrainItemEntry& low = Keep(Item(ITEM_TYPE_CHECKPOINT, kTriggerX, kTriggerZ, 3));
 	ObjNode* post = Add(AddCheckpoint, low);
 	EXPECT_EQ(post->ChainedNode, nullptr);
 
 	// A flag made before a higher one was reached: touching it takes the flag but keeps the restart point.
 	DeleteAllObjNodes();
 	gCheckpointReached = -1;
-	TerrainItemEntry& older = Keep(Item(ITEM_TYPE_CHECKPOINT, kX, kZ, 1));
+	TerrainItemEntry& older = Keep(Item(ITEM_TYPE_CHECKPOINT, kTriggerX, kTriggerZ, 1));
 	post = Add(AddCheckpoint, older);
 	ObjNode* flag = post->ChainedNode;
 	gCheckpointReached = 3;
-	JumpIntoFlag(kX, kZ);
+	JumpIntoFlag(kTriggerX, kTriggerZ);
 	EXPECT_FALSE(IsLive(flag));
 	EXPECT_EQ(gCheckpointReached, 3);
 	EXPECT_FLOAT_EQ(gRestartPoint.x, 100);
@@ -182,20 +181,20 @@ class LevelExit : public ItemScenario
 
 TEST_F(LevelExit, RollingThroughTheOpeningCompletesTheLevelAndThePostsOnlyBlock)
 {
-	TerrainItemEntry& item = Keep(Item(ITEM_TYPE_LEVEL_EXIT, kX, kZ, 0));
+	TerrainItemEntry& item = Keep(Item(ITEM_TYPE_LEVEL_EXIT, kTriggerX, kTriggerZ, 0));
 	ObjNode* gate = Add(AddLevelExit, item);
 	ASSERT_TRUE(gate);
 	EXPECT_EQ(gate->NumCollisionBoxes, 3);
 
 	// Into a post: blocked, not completed.
-	MakeBall({kX - 280, 0, kZ + 900});
+	MakeBall({kTriggerX - 280, 0, kTriggerZ + 900});
 	Push({0, 0, -900}, 30);
 	EXPECT_FALSE(gLevelCompleted);
-	EXPECT_GT(gPlayerNode->Position.z, kZ + 624);
+	EXPECT_GT(gPlayerNode->Position.z, kTriggerZ + 624);
 	DeleteObject(gPlayerNode);
 
 	// Through the opening.
-	MakeBall({kX, 0, kZ + 900});
+	MakeBall({kTriggerX, 0, kTriggerZ + 900});
 	for (int i = 0; i < 30 && !gLevelCompleted; i++)
 		Push({0, 0, -900}, 1);
 	EXPECT_TRUE(gLevelCompleted);
@@ -217,16 +216,16 @@ TEST_F(LevelExit, TheGateAndItsTriggerTurnByQuarterTurns)
 	for (const Case& c : cases) {
 		SCOPED_TRACE(testing::Message() << int(c.turns) << " quarter turns");
 		DeleteAllObjNodes();
-		TerrainItemEntry& item = Keep(Item(ITEM_TYPE_LEVEL_EXIT, kX, kZ, c.turns));
+		TerrainItemEntry& item = Keep(Item(ITEM_TYPE_LEVEL_EXIT, kTriggerX, kTriggerZ, c.turns));
 		ObjNode* gate = Add(AddLevelExit, item);
 		ObjNode* trigger = gate->ChainedNode;
 		ASSERT_TRUE(trigger);
 		EXPECT_EQ(trigger->Variant, TRIGGER_KIND_LEVEL_EXIT);
 		auto expectBox = [](const CollisionBox& b, const CollisionBox& want) {
-			EXPECT_FLOAT_EQ(b.left - kX, want.left);
-			EXPECT_FLOAT_EQ(b.right - kX, want.right);
-			EXPECT_FLOAT_EQ(b.front - kZ, want.front);
-			EXPECT_FLOAT_EQ(b.back - kZ, want.back);
+			EXPECT_FLOAT_EQ(b.left - kTriggerX, want.left);
+			EXPECT_FLOAT_EQ(b.right - kTriggerX, want.right);
+			EXPECT_FLOAT_EQ(b.front - kTriggerZ, want.front);
+			EXPECT_FLOAT_EQ(b.back - kTriggerZ, want.back);
 			EXPECT_FLOAT_EQ(b.top, want.top);
 			EXPECT_FLOAT_EQ(b.bottom, want.bottom);
 		};
@@ -244,7 +243,7 @@ class LadyBugCages : public ItemScenario
 protected:
 	ObjNode* MakeCage()
 	{
-		mItem = Item(ITEM_TYPE_LADYBUG_BONUS, kX, kZ);
+		mItem = Item(ITEM_TYPE_LADYBUG_BONUS, kTriggerX, kTriggerZ);
 		ObjNode* first = Add(AddLadyBugBonus, mItem);
 		EXPECT_TRUE(first);
 		ObjNode* n = first;
@@ -264,7 +263,7 @@ protected:
 TEST_F(LadyBugCages, AFastBallFreesTheLadyBugWhichFliesAwayAndTheRescueCounts)
 {
 	MakeCage();
-	RollBall({kX - 400, 0, kZ}, 1500, 30, [&] { return !IsLive(mCage); });
+	RollBall({kTriggerX - 400, 0, kTriggerZ}, 1500, 30, [&] { return !IsLive(mCage); });
 	ASSERT_FALSE(IsLive(mCage));
 	EXPECT_EQ(gLevelCounters.ladyBugsRescued, 1);
 	EXPECT_EQ(mFirstPost->MapItem, nullptr);
@@ -281,7 +280,7 @@ TEST_F(LadyBugCages, AFastBallFreesTheLadyBugWhichFliesAwayAndTheRescueCounts)
 TEST_F(LadyBugCages, ASlowBallOrTheBugOnlyBumpIntoItButAKickFreesIt)
 {
 	MakeCage();
-	RollBall({kX - 400, 0, kZ}, 800, 30, [] { return false; });
+	RollBall({kTriggerX - 400, 0, kTriggerZ}, 800, 30, [] { return false; });
 	EXPECT_TRUE(IsLive(mCage));
 	EXPECT_EQ(gLevelCounters.ladyBugsRescued, 0);
 
@@ -310,7 +309,7 @@ TEST_F(ItemScenario, EachTriggerRunTwiceInOneFrameDoesItsWorkOnce)
 	const Case cases[] = {
 		{"container",
 			[] {
-				items[0] = Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, POWERUP_MONEY);
+				items[0] = Item(ITEM_TYPE_POWERUP_CONTAINER, kTriggerX, kTriggerZ, POWERUP_MONEY);
 				return Add(AddPowerupContainer, items[0]);
 			},
 			[] {
@@ -321,7 +320,7 @@ TEST_F(ItemScenario, EachTriggerRunTwiceInOneFrameDoesItsWorkOnce)
 			}},
 		{"power-up",
 			[] {
-				items[1] = Item(ITEM_TYPE_POWERUP_CONTAINER, kX, kZ, POWERUP_LIFE);
+				items[1] = Item(ITEM_TYPE_POWERUP_CONTAINER, kTriggerX, kTriggerZ, POWERUP_LIFE);
 				ObjNode* c = Add(AddPowerupContainer, items[1]);
 				KickItem(c);
 				for (ObjNode* n = gFirstNodePtr; n; n = n->Next)
@@ -332,21 +331,21 @@ TEST_F(ItemScenario, EachTriggerRunTwiceInOneFrameDoesItsWorkOnce)
 			[] { EXPECT_EQ(gPlayerInfo.lives, 4); }},
 		{"checkpoint",
 			[] {
-				items[2] = Item(ITEM_TYPE_CHECKPOINT, kX, kZ, 0);
+				items[2] = Item(ITEM_TYPE_CHECKPOINT, kTriggerX, kTriggerZ, 0);
 				return Add(AddCheckpoint, items[2])->ChainedNode;
 			},
 			[] { EXPECT_EQ(gCheckpointReached, 0); }},
 		{"cage",
 			[] {
-				items[4] = Item(ITEM_TYPE_LADYBUG_BONUS, kX, kZ);
-				AddLadyBugBonus(&items[4], int(kX), int(kZ));
+				items[4] = Item(ITEM_TYPE_LADYBUG_BONUS, kTriggerX, kTriggerZ);
+				AddLadyBugBonus(&items[4], int(kTriggerX), int(kTriggerZ));
 				return FindTrigger(TRIGGER_KIND_LADYBUG_CAGE);
 			},
 			[] { EXPECT_EQ(gLevelCounters.ladyBugsRescued, 1); }},
 		{"door",
 			[] {
 				GetKey(1);
-				items[3] = Item(ITEM_TYPE_LAWN_DOOR, kX, kZ, 1, 0);
+				items[3] = Item(ITEM_TYPE_LAWN_DOOR, kTriggerX, kTriggerZ, 1, 0);
 				return Add(AddLawnDoor, items[3]);
 			},
 			[] { EXPECT_FALSE(HaveKey(1)); }},
@@ -358,7 +357,7 @@ TEST_F(ItemScenario, EachTriggerRunTwiceInOneFrameDoesItsWorkOnce)
 		if (std::string(c.name) == "door") {
 			// The door opens for the bug only.
 			ObjNode* ball = gPlayerNode;
-			MakeBug({kX + 300, 0, kZ + 200});
+			MakeBug({kTriggerX + 300, 0, kTriggerZ + 200});
 			DeleteObject(ball);
 		}
 		const TriggerRoutine routine = gTriggerTable[trigger->Variant];
@@ -376,7 +375,7 @@ TEST_F(ItemScenario, EachTriggerRunTwiceInOneFrameDoesItsWorkOnce)
 	}
 
 	// The exit: completed once, passing both times.
-	TerrainItemEntry& exit = Keep(Item(ITEM_TYPE_LEVEL_EXIT, kX + 1000, kZ, 0));
+	TerrainItemEntry& exit = Keep(Item(ITEM_TYPE_LEVEL_EXIT, kTriggerX + 1000, kTriggerZ, 0));
 	ObjNode* trigger = Add(AddLevelExit, exit)->ChainedNode;
 	EXPECT_FALSE(DoTrig_LevelExit(trigger, gPlayerNode, SIDE_FRONT));
 	EXPECT_FALSE(DoTrig_LevelExit(trigger, gPlayerNode, SIDE_FRONT));

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float kStep = 0.02f;
+constexpr float kTerrainStep = 0.02f;
 constexpr float kBottom = 30;   // feet 30 below the position
 constexpr float kTop = 50;      // head 50 above it
 
@@ -22,7 +22,7 @@ protected:
 	void SetUp() override
 	{
 		mSavedStep = gFrameStep;
-		gFrameStep = kStep;
+		gFrameStep = kTerrainStep;
 	}
 	void TearDown() override { gFrameStep = mSavedStep; }
 

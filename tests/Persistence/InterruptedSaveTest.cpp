@@ -3,6 +3,7 @@
 // SaveHighScores) in forked children, so a kill or a file-size limit hits them exactly as it would the game.
 #include "Persistence/HighScores.h"
 #include "support/FileBytes.h"
+#include "Persistence/UserFilesFixture.h"
 #include "Persistence/Prefs.h"
 #include "Persistence/SavedGames.h"
 #include "Persistence/UserFiles.h"
@@ -169,28 +170,9 @@ const PlayerFile kHighScoresFile = {
 	},
 };
 
-// Every test gets its own empty preferences folder.
-class InterruptedSave : public ::testing::Test
+class InterruptedSave : public UserFilesFixture
 {
 protected:
-	fs::path mConfig;
-	fs::path mGameFolder;
-
-	void SetUp() override
-	{
-		InitToolboxLayer();
-		mConfig = fs::path(VERDIL_BUILD_DIR) / "test-persistence" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-		fs::remove_all(mConfig);
-		fs::create_directories(mConfig);
-		setenv("XDG_CONFIG_HOME", mConfig.c_str(), 1);
-		mGameFolder = mConfig / "Verdil";
-		SetUserFileWriteFailureForTesting(-1);
-		gPrefs = DefaultPrefs();
-		ClearHighScores();
-		gLevelIndex = 0;
-		gCurrentSaveSlot = -1;
-	}
-
 	fs::path FileOf(const PlayerFile& file) const { return mGameFolder / file.name; }
 	fs::path TempOf(const PlayerFile& file) const { return mGameFolder / (std::string(file.name) + kTempFileSuffix); }
 

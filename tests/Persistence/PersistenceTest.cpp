@@ -2,6 +2,7 @@
 // never costs the player the previous file.
 #include "Persistence/HighScores.h"
 #include "support/FileBytes.h"
+#include "Persistence/UserFilesFixture.h"
 #include "Persistence/Prefs.h"
 #include "Persistence/SavedGames.h"
 #include "Persistence/UserFiles.h"
@@ -46,31 +47,9 @@ Bytes PrefsFile(const PrefsType& prefs)
 
 bool SamePrefs(const PrefsType& a, const PrefsType& b) { return std::memcmp(&a, &b, sizeof(PrefsType)) == 0; }
 
-// Every test gets its own empty preferences folder.
-class UserFiles : public ::testing::Test
+class UserFiles : public UserFilesFixture
 {
 protected:
-	fs::path mConfig;
-	fs::path mGameFolder;
-
-	void SetUp() override
-	{
-		InitToolboxLayer();
-		mConfig = fs::path(VERDIL_BUILD_DIR) / "test-persistence" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-		fs::remove_all(mConfig);
-		fs::create_directories(mConfig);
-		setenv("XDG_CONFIG_HOME", mConfig.c_str(), 1);
-		mGameFolder = mConfig / "Verdil";
-		SetUserFileWriteFailureForTesting(-1);
-		gPrefs = DefaultPrefs();
-		ClearHighScores();
-		gLevelIndex = 0;
-		gWarpToLevel = false;
-		gCurrentSaveSlot = -1;
-	}
-
-	void TearDown() override { SetUserFileWriteFailureForTesting(-1); }
-
 	std::vector<std::string> FolderContents() const
 	{
 		std::vector<std::string> names;

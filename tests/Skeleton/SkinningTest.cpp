@@ -48,7 +48,7 @@ struct ArmTest : ::testing::Test {
     Matrix4x4 objectTransform;
 };
 
-void ExpectPoint(const Point3D& p, float x, float y, float z)
+void ExpectSkinnedPoint(const Point3D& p, float x, float y, float z)
 {
     EXPECT_NEAR(p.x, x, 1e-4);
     EXPECT_NEAR(p.y, y, 1e-4);
@@ -77,16 +77,16 @@ TEST_F(ArmTest, PointsAndNormalsLandWhereTheJointMatricesPutThem)
     Skeleton_SkinMeshes(s.get(), objectTransform, copies, 2);
 
     // Upper arm: turned 90 degrees about z, so +x becomes +y; then the object's translation.
-    ExpectPoint(copies[0]->points[0], 100, 0, 0);
-    ExpectPoint(copies[0]->points[1], 100, 5, 0);
-    ExpectPoint(copies[0]->points[5], 100, 5, 0);
+    ExpectSkinnedPoint(copies[0]->points[0], 100, 0, 0);
+    ExpectSkinnedPoint(copies[0]->points[1], 100, 5, 0);
+    ExpectSkinnedPoint(copies[0]->points[5], 100, 5, 0);
     // Forearm point (15,0,0): offset (5,0,0) -> elbow rotation about y -> (0,0,-5), + (10,0,0),
     // -> shoulder rotation about z -> (0,10,-5), -> object -> (100,10,-5).
-    ExpectPoint(copies[0]->points[2], 100, 10, 0);
-    ExpectPoint(copies[0]->points[3], 100, 10, -5);
-    ExpectPoint(copies[0]->points[4], 100, 10, -5);
-    ExpectPoint(copies[1]->points[0], 100, 10, 0);       // shared with mesh 0 through the references
-    ExpectPoint(copies[1]->points[1], 99, 10, -2);        // (12,1,0): offset (2,1,0) -> (0,1,-2) -> (-1,10,-2)
+    ExpectSkinnedPoint(copies[0]->points[2], 100, 10, 0);
+    ExpectSkinnedPoint(copies[0]->points[3], 100, 10, -5);
+    ExpectSkinnedPoint(copies[0]->points[4], 100, 10, -5);
+    ExpectSkinnedPoint(copies[1]->points[0], 100, 10, 0);       // shared with mesh 0 through the references
+    ExpectSkinnedPoint(copies[1]->points[1], 99, 10, -2);        // (12,1,0): offset (2,1,0) -> (0,1,-2) -> (-1,10,-2)
 
     // Normal (0,1,0) of the upper arm turns to (-1,0,0); the forearm's (0,0,1) goes to (1,0,0) at the elbow
     // and to (0,1,0) at the shoulder.
@@ -100,8 +100,8 @@ TEST_F(ArmTest, PointsAndNormalsLandWhereTheJointMatricesPutThem)
 
     for (TriMeshData* m : copies) {
         EXPECT_EQ(m->bounds.isEmpty, 0u);
-        ExpectPoint(m->bounds.min, 99, 0, -5);
-        ExpectPoint(m->bounds.max, 101, 10, 0);          // (12,-1,0) ends at (101,10,-2)
+        ExpectSkinnedPoint(m->bounds.min, 99, 0, -5);
+        ExpectSkinnedPoint(m->bounds.max, 101, 10, 0);          // (12,-1,0) ends at (101,10,-2)
     }
 }
 
@@ -111,8 +111,8 @@ TEST_F(ArmTest, WorldSpaceJointsIgnoreTheObjectAndTheParents)
     Q3Matrix4x4_SetTranslate(&s->jointTransforms[0], 0, 0, 50);
     Q3Matrix4x4_SetTranslate(&s->jointTransforms[1], 0, 0, -50);
     Skeleton_SkinMeshes(s.get(), objectTransform, copies, 2);
-    ExpectPoint(copies[0]->points[1], 5, 0, 50);
-    ExpectPoint(copies[0]->points[3], 5, 0, -50);        // offset (5,0,0) in joint 1's own world matrix
+    ExpectSkinnedPoint(copies[0]->points[1], 5, 0, 50);
+    ExpectSkinnedPoint(copies[0]->points[3], 5, 0, -50);        // offset (5,0,0) in joint 1's own world matrix
 }
 
 TEST_F(ArmTest, JointQueriesChainTheAncestors)
@@ -121,10 +121,10 @@ TEST_F(ArmTest, JointQueriesChainTheAncestors)
     Skeleton_JointFullMatrix(s.get(), 1, objectTransform, &m);
     Point3D origin{0, 0, 0}, p;
     Q3Point3D_To3DTransformArray(&origin, &m, &p, 1);
-    ExpectPoint(p, 100, 10, 0);                           // the elbow
+    ExpectSkinnedPoint(p, 100, 10, 0);                           // the elbow
     Point3D hand{5, 0, 0};
     Q3Point3D_To3DTransformArray(&hand, &m, &p, 1);
-    ExpectPoint(p, 100, 10, -5);
+    ExpectSkinnedPoint(p, 100, 10, -5);
 }
 
 TEST_F(ArmTest, BadJointNumbersAndMeshCountsAreFatal)

@@ -33,7 +33,7 @@
 
 namespace {
 
-RouteScript gScript;
+RouteScript gRunnerScript;
 int gEnds = 0;
 
 void CountEnd()
@@ -47,10 +47,10 @@ protected:
 	void Start(const char* text)
 	{
 		RouteParseError error = {};
-		ASSERT_TRUE(Route_ParseText(text, &gScript, &error)) << error.reason;
+		ASSERT_TRUE(Route_ParseText(text, &gRunnerScript, &error)) << error.reason;
 		gEnds = 0;
 		Route_SetEndHandler(CountEnd);
-		Route_Start(gScript, 1);
+		Route_Start(gRunnerScript, 1);
 	}
 
 	// One poll; the scancodes held in it.
@@ -349,11 +349,11 @@ TEST_F(RouteRunner, AFailureInAnIncludedRouteNamesItsFile)
 	std::filesystem::create_directories(folder);
 	std::ofstream(folder / "part.route") << "wait 0\nexpect-screen bonus 0.1\n";
 	RouteParseError error = {};
-	ASSERT_TRUE(Route_ParseText("wait 0\ninclude part.route\nend\n", &gScript, &error, folder.c_str())) << error.reason;
+	ASSERT_TRUE(Route_ParseText("wait 0\ninclude part.route\nend\n", &gRunnerScript, &error, folder.c_str())) << error.reason;
 	std::filesystem::remove_all(folder);
 	gEnds = 0;
 	Route_SetEndHandler(CountEnd);
-	Route_Start(gScript, 1);
+	Route_Start(gRunnerScript, 1);
 	for (int i = 0; i < 20 && !gEnds; i++)
 		Poll();
 	EXPECT_STREQ(Route_LastResult(), "ROUTE FAIL line 2 of part.route: expect-screen: no screen \"bonus\" within 0.1 s");

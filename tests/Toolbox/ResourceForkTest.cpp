@@ -21,7 +21,7 @@ namespace {
 
 ByteVector Bytes(const std::string& s) { return ByteVector(s.begin(), s.end()); }
 
-std::string AsString(const ByteVector& v) { return std::string(v.begin(), v.end()); }
+std::string TextOf(const ByteVector& v) { return std::string(v.begin(), v.end()); }
 
 void PokeBE32(ByteVector& v, size_t at, uint32_t value)
 {
@@ -40,7 +40,7 @@ uint32_t PeekBE32(const ByteVector& v, size_t at)
 ResourceTypeMap ReadMapAt(const ByteVector& fork, size_t leading = 0, int16_t refNum = 5)
 {
 	std::string bytes(leading, '\x55');
-	bytes += AsString(fork);
+	bytes += TextOf(fork);
 	std::istringstream stream(bytes);
 	stream.seekg(std::streamoff(leading));
 	return ReadResourceMap(stream, refNum);
@@ -285,7 +285,7 @@ TEST_F(ResourceFiles, RoundTripKeepsTypesIDsNamesAttributesAndBytes)
 
 	Handle second = Get1IndResource(MakeResType("Bone"), 2);	// IDs in order: -3, 1001
 	ASSERT_NE(second, nullptr);
-	EXPECT_EQ(AsString(HandleBytes(second)), "bone one");
+	EXPECT_EQ(TextOf(HandleBytes(second)), "bone one");
 	ReleaseResource(second);
 	EXPECT_EQ(Get1IndResource(MakeResType("Bone"), 3), nullptr);
 	EXPECT_EQ(ResError(), resNotFound);
@@ -315,7 +315,7 @@ TEST_F(ResourceFiles, ChainSearchesTheCurrentFileThenEarlierOnes)
 		Handle h = GetResource(MakeResType("Hedr"), id);
 		if (!h)
 			return std::string("null");
-		std::string s = AsString(HandleBytes(h));
+		std::string s = TextOf(HandleBytes(h));
 		ReleaseResource(h);
 		return s;
 	};
@@ -356,7 +356,7 @@ TEST_F(ResourceFiles, DetachedResourcesOutliveTheirFile)
 	DetachResource(h);
 	EXPECT_EQ(ResError(), noErr);
 	Close(ref);
-	EXPECT_EQ(AsString(HandleBytes(h)), "kept");
+	EXPECT_EQ(TextOf(HandleBytes(h)), "kept");
 	SInt16 id = 0;
 	GetResInfo(h, &id, nullptr, nullptr);
 	EXPECT_EQ(ResError(), resNotFound);

@@ -16,7 +16,7 @@ using namespace Mirel;
 namespace {
 
 template <typename F>
-std::string ThrownMessage(F&& f)
+std::string ThrownKindAndMessage(F&& f)
 {
 	try
 	{
@@ -63,8 +63,8 @@ TEST(StructPack, FormatErrors)
 		{">h-h", "invalid_argument: unknown format char in structpack format"},
 	};
 	for (const Case& c : cases)
-		EXPECT_EQ(ThrownMessage([&] { SwapStructFields(c.format, nullptr); }), c.message) << c.format;
-	EXPECT_EQ(ThrownMessage([] { SwapStructFields(nullptr, nullptr); }),
+		EXPECT_EQ(ThrownKindAndMessage([&] { SwapStructFields(c.format, nullptr); }), c.message) << c.format;
+	EXPECT_EQ(ThrownKindAndMessage([] { SwapStructFields(nullptr, nullptr); }),
 		"invalid_argument: can't unpack without a format");
 }
 
@@ -115,7 +115,7 @@ TEST(StructPack, SwapStructArray)
 
 	// ">hBB" is 4 bytes; a declared record size of 6 converts two records (8 bytes) and then fails.
 	unsigned char records[12] = {0x12, 0x34, 1, 2, 0x56, 0x78, 3, 4, 0xAA, 0xBB, 5, 6};
-	EXPECT_EQ(ThrownMessage([&] { SwapStructArray(">hBB", 6, 2, records); }),
+	EXPECT_EQ(ThrownKindAndMessage([&] { SwapStructArray(">hBB", 6, 2, records); }),
 		"invalid_argument: unexpected length after byteswap");
 	const unsigned char afterwards[12] = {0x34, 0x12, 1, 2, 0x78, 0x56, 3, 4, 0xAA, 0xBB, 5, 6};
 	EXPECT_EQ(std::memcmp(records, afterwards, 12), 0) << "the swaps already done stay done";
@@ -145,11 +145,11 @@ TEST(StreamReaders, ReadExactAndReadByte)
 	ReadExact(in, buffer, 2);
 	EXPECT_EQ(buffer[1], 2);
 	EXPECT_EQ(ReadByte(in), 3);
-	EXPECT_EQ(ThrownMessage([&] { ReadByte(in); }), "out_of_range: Read past end of stream!");
+	EXPECT_EQ(ThrownKindAndMessage([&] { ReadByte(in); }), "out_of_range: Read past end of stream!");
 
 	memstream again(data, sizeof(data));
 	char big[4];
-	EXPECT_EQ(ThrownMessage([&] { ReadExact(again, big, 4); }), "out_of_range: Read past end of stream!");
+	EXPECT_EQ(ThrownKindAndMessage([&] { ReadExact(again, big, 4); }), "out_of_range: Read past end of stream!");
 }
 
 TEST(StreamReaders, PascalStrings)
@@ -171,9 +171,9 @@ TEST(StreamReaders, PascalStrings)
 	}
 
 	std::istringstream truncated(std::string("\x05" "ab", 3));
-	EXPECT_EQ(ThrownMessage([&] { ReadPascalString(truncated, 1); }), "out_of_range: Read past end of stream!");
+	EXPECT_EQ(ThrownKindAndMessage([&] { ReadPascalString(truncated, 1); }), "out_of_range: Read past end of stream!");
 	std::istringstream missingPad(std::string("\x02" "ab", 3));
-	EXPECT_EQ(ThrownMessage([&] { ReadPascalString(missingPad, 2); }), "out_of_range: Read past end of stream!");
+	EXPECT_EQ(ThrownKindAndMessage([&] { ReadPascalString(missingPad, 2); }), "out_of_range: Read past end of stream!");
 }
 
 TEST(StreamReaders, FixedPascalStrings)
@@ -200,7 +200,7 @@ TEST(StreamReaders, WritePascalStringRoundTrips)
 		}
 
 	std::ostringstream out;
-	EXPECT_EQ(ThrownMessage([&] { WritePascalString(out, std::string(256, 'x'), 1); }),
+	EXPECT_EQ(ThrownKindAndMessage([&] { WritePascalString(out, std::string(256, 'x'), 1); }),
 		"out_of_range: WritePascalString: must be <255 characters!");
 }
 
@@ -232,7 +232,7 @@ TEST(StreamReaders, Extended80)
 
 	const unsigned char shortValue[4] = {0x40, 0x0E, 0xAC, 0x44};
 	memstream in(shortValue, sizeof(shortValue));
-	EXPECT_EQ(ThrownMessage([&] { ReadExtended80(in); }), "out_of_range: Read past end of stream!");
+	EXPECT_EQ(ThrownKindAndMessage([&] { ReadExtended80(in); }), "out_of_range: Read past end of stream!");
 }
 
 TEST(StreamReaders, BigEndianIntegers)

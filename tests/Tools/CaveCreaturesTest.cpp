@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelDesigns.h"
 #include "datagen/Levels/LevelKit.h"
 #include "lib/LevelRules.h"
 
@@ -19,8 +20,12 @@ namespace {
 using Levels::Level;
 using Levels::P2;
 using Levels::Placement;
+using LevelDesigns::Design;
+using LevelDesigns::kBigItems;
+using LevelDesigns::kKeyItems;
+using LevelDesigns::kSlugSpline;
 
-constexpr int kLarva = 46, kFlyingBee = 47, kWingedFireAnt = 15, kRoach = 53, kSlugSpline = 8;
+constexpr int kLarva = 46, kFlyingBee = 47, kWingedFireAnt = 15, kRoach = 53;
 
 // What each creature needs round its place, and how many of it the game makes at most from a level's items
 // (0: no limit that placements can reach).
@@ -29,50 +34,37 @@ struct CreatureNeeds {
 	float headroom;  // least floor-to-roof room within a tile
 	int mostPlaced;
 };
-const CreatureNeeds kNeeds[] = {
+const CreatureNeeds kCaveNeeds[] = {
 	{kLarva, 400, 5},            // crawls; at most five larvae, spline ones included
 	{kFlyingBee, 550, 4},        // hovers 200 up and dives; the hive lets four out at once
 	{kWingedFireAnt, 700, 11},   // stands 130 up and cruises 320 above that
 	{kRoach, 450, 8},            // a 250-high body
 };
 
-struct LevelCase {
+struct CaveCase {
 	int level;
 	std::map<int, int> leastMapCreatures;     // map item type -> least count
 	std::map<int, int> leastSplineCreatures;  // spline item type -> least count
 };
 
-void PrintTo(const LevelCase& c, std::ostream* out)
+void PrintTo(const CaveCase& c, std::ostream* out)
 {
 	*out << "level " << c.level;
 }
 
-const LevelCase kLevels[] = {
+const CaveCase kCaveCases[] = {
 	{5, {{kLarva, 3}, {kFlyingBee, 2}}, {{kLarva, 1}}},
 	{6, {{kLarva, 2}, {kFlyingBee, 2}}, {{kLarva, 1}}},
 	{8, {{kWingedFireAnt, 2}, {kRoach, 2}}, {{kRoach, 1}, {kSlugSpline, 1}}},
 	{9, {{kWingedFireAnt, 2}, {kRoach, 1}}, {{kRoach, 1}, {kSlugSpline, 1}}},
 };
 
-const Level& Design(int level)
-{
-	static std::map<int, Level> built;
-	auto it = built.find(level);
-	if (it == built.end()) it = built.emplace(level, Levels::AllLevels()[size_t(level)].build()).first;
-	return it->second;
-}
-
 const CreatureNeeds* NeedsOf(int type)
 {
-	for (const CreatureNeeds& n : kNeeds)
+	for (const CreatureNeeds& n : kCaveNeeds)
 		if (n.type == type) return &n;
 	return nullptr;
 }
-
-const std::set<int> kKeyItems = {Levels::kItemLadyBugCage, Levels::kItemContainer, Levels::kItemAnt,
-	Levels::kItemCheckpoint, Levels::kItemLevelExit};
-// Large fixed pieces: big stones, honey tubes, pipes.
-const std::set<int> kBigItems = {13, 17, 45, 51, 57, 58, 61, 63};
 
 // The highest liquid surface over a point (or a very low value where there is none): liquids here take their
 // height from the floor under the patch's middle.
@@ -89,7 +81,7 @@ float LiquidSurfaceAt(const Level& L, P2 p)
 	return top;
 }
 
-class CaveCreatures : public testing::TestWithParam<LevelCase> {};
+class CaveCreatures : public testing::TestWithParam<CaveCase> {};
 
 TEST_P(CaveCreatures, TheLevelHoldsItsKindsAndNoMoreThanTheGameMakes)
 {
@@ -106,7 +98,7 @@ TEST_P(CaveCreatures, TheLevelHoldsItsKindsAndNoMoreThanTheGameMakes)
 		EXPECT_GE(splineCount[type], least) << "spline item " << type;
 		EXPECT_TRUE(LevelRules::kAllowedSplineItems[L.kind].count(type)) << "spline item " << type;
 	}
-	for (const CreatureNeeds& n : kNeeds) {
+	for (const CreatureNeeds& n : kCaveNeeds) {
 		// Spline larvae join the count once they leave their loop.
 		const int placed = mapCount[n.type] + (n.type == kLarva ? splineCount[kLarva] : 0);
 		EXPECT_LE(placed, n.mostPlaced) << "item " << n.type << ": the rest would never appear";
@@ -139,7 +131,7 @@ TEST_P(CaveCreatures, EachStandsInOpenCaveOutOfLiquidsAndFencesAndClearOfTheKeyI
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(HiveAndAntHill, CaveCreatures, testing::ValuesIn(kLevels),
-	[](const testing::TestParamInfo<LevelCase>& info) { return "Level" + std::to_string(info.param.level); });
+INSTANTIATE_TEST_SUITE_P(HiveAndAntHill, CaveCreatures, testing::ValuesIn(kCaveCases),
+	[](const testing::TestParamInfo<CaveCase>& info) { return "Level" + std::to_string(info.param.level); });
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string ReadFile(const fs::path& p)
+std::string FileText(const fs::path& p)
 {
 	std::ifstream f(p, std::ios::binary);
 	return std::string(std::istreambuf_iterator<char>(f), {});
@@ -29,7 +29,7 @@ TEST(Datagen, SecondRunWritesIdenticalFiles)
 		if (!entry.is_regular_file()) continue;
 		fs::path rel = fs::relative(entry.path(), again);
 		ASSERT_TRUE(fs::exists(data / rel)) << rel;
-		EXPECT_TRUE(ReadFile(entry.path()) == ReadFile(data / rel)) << rel << " differs between runs";
+		EXPECT_TRUE(FileText(entry.path()) == FileText(data / rel)) << rel << " differs between runs";
 		compared++;
 	}
 	EXPECT_GT(compared, 100u);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "LevelDesigns.h"
 #include "datagen/Levels/LevelKit.h"
 #include "lib/LevelRules.h"
 
@@ -21,6 +22,9 @@ namespace {
 using Levels::Level;
 using Levels::P2;
 using Levels::Placement;
+using LevelDesigns::Design;
+using LevelDesigns::kBigItems;
+using LevelDesigns::kKeyItems;
 
 struct LevelCase {
 	int level;
@@ -38,17 +42,6 @@ const LevelCase kLevels[] = {
 	{2, true, 0, 3}, {3, true, 4, 3}, {4, false, 2, 2}, {5, true, 0, 2},
 	{6, false, 0, 1}, {7, true, 4, 3}, {8, true, 4, 3}, {9, false, 2, 1},
 };
-
-const Level& Design(int level)
-{
-	static std::vector<Level> built(10);
-	static std::vector<bool> done(10, false);
-	if (!done[size_t(level)]) {
-		built[size_t(level)] = Levels::AllLevels()[size_t(level)].build();
-		done[size_t(level)] = true;
-	}
-	return built[size_t(level)];
-}
 
 std::vector<P2> Path(const Levels::Route& r)
 {
@@ -109,11 +102,6 @@ float SegmentToFootprint(const Footprint& f, P2 a, P2 b)
 	}
 	return best;
 }
-
-const std::set<int> kKeyItems = {Levels::kItemLadyBugCage, Levels::kItemContainer, Levels::kItemAnt,
-	Levels::kItemCheckpoint, Levels::kItemLevelExit};
-// Large fixed pieces a key item must keep away from: big stones, trees, honey tubes, the stump, pipes, posts.
-const std::set<int> kBigItems = {13, 17, 45, 51, 57, 58, 61, 63};
 
 class LevelContent : public testing::TestWithParam<LevelCase> {};
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "LevelDesigns.h"
 #include "datagen/Levels/LevelKit.h"
 
 namespace {
@@ -14,8 +15,9 @@ namespace {
 using Levels::Level;
 using Levels::P2;
 using Levels::Placement;
+using LevelDesigns::kSlugSpline;
 
-constexpr int kFish = 25, kSkippy = 54, kMosquito = 31, kSlugSpline = 8;
+constexpr int kFish = 25, kSkippy = 54, kMosquito = 31;
 constexpr float kWorldPerTile = 160;
 constexpr float kFishFloorBelow = -350;      // deeper than this, or the fish turns back
 constexpr float kFishRoomTiles = 3;          // deep water all round the fish's start

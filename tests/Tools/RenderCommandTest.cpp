@@ -15,7 +15,7 @@
 namespace fs = std::filesystem;
 
 namespace {
-int RunTool(const std::string& args)
+int RunDataTool(const std::string& args)
 {
 	const std::string cmd = std::string(VERDIL_BUILD_DIR) + "/verdil-data " + args + " >/dev/null 2>&1";
 	const int status = std::system(cmd.c_str());
@@ -88,7 +88,7 @@ TEST(RenderCommand, DrawsOneModelAndAContactSheetOfAGeneratedFile)
 		SCOPED_TRACE(c.options);
 		const fs::path out = Scratch() / "picture.png";
 		fs::remove(out);
-		ASSERT_EQ(RunTool("render " + models.string() + " " + out.string() + " " + c.options), 0);
+		ASSERT_EQ(RunDataTool("render " + models.string() + " " + out.string() + " " + c.options), 0);
 		int width = 0, height = 0;
 		std::vector<uint8_t> rgb;
 		ASSERT_TRUE(DecodeStoredPng(out, width, height, rgb));
@@ -107,11 +107,11 @@ TEST(RenderCommand, RefusesMissingFilesBadTypesAndBadOptions)
 {
 	const fs::path models = fs::path(VERDIL_BUILD_DIR) / "Data" / "Models" / "Global_Models1.3dmf";
 	const std::string out = (Scratch() / "refused.png").string();
-	EXPECT_EQ(RunTool("render " + (Scratch() / "none.3dmf").string() + " " + out), 1);
-	EXPECT_EQ(RunTool("render " + models.string() + " " + out + " --type x"), 2);
-	EXPECT_EQ(RunTool("render " + models.string() + " " + out + " --colour 3"), 2);
-	EXPECT_EQ(RunTool("render " + models.string() + " " + out + " --cell 4"), 2);
+	EXPECT_EQ(RunDataTool("render " + (Scratch() / "none.3dmf").string() + " " + out), 1);
+	EXPECT_EQ(RunDataTool("render " + models.string() + " " + out + " --type x"), 2);
+	EXPECT_EQ(RunDataTool("render " + models.string() + " " + out + " --colour 3"), 2);
+	EXPECT_EQ(RunDataTool("render " + models.string() + " " + out + " --cell 4"), 2);
 	if (std::getenv("DISPLAY")) {
-		EXPECT_EQ(RunTool("render " + models.string() + " " + out + " --type 99"), 1);
+		EXPECT_EQ(RunDataTool("render " + models.string() + " " + out + " --type 99"), 1);
 	}
 }

@@ -2,6 +2,7 @@
 // the whole screen, and Alt+Enter switches to the normal window and back. Without a window manager
 // the X server ignores fullscreen requests, so this test runs one for its own duration.
 #include "e2e/GameProcess.h"
+#include "System/GameVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 using namespace e2e;
 
 namespace {
-
-constexpr const char* kWindowTitle = "Verdil 1.3.4";
 
 // The normal window is two thirds of the largest 4:3 rectangle that fits the screen (the window
 // manager reserves no screen edge here): 853 x 640 on the 1280 x 1024 test screen.
@@ -70,7 +69,7 @@ TEST_F(Fullscreen, DefaultPrefsCoverTheScreenAndAltEnterSwitchesToTheWindowAndBa
 	GameOptions options;
 	options.env = {{"XDG_CONFIG_HOME", config.Path().string()}, {"VERDIL_TRACE_SCREENS", "1"}};
 	GameProcess game(options);
-	ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
+	ASSERT_TRUE(game.WaitForWindow(kGameWindowTitle)) << game.Describe();
 	// The first screen starts once the window has settled at its start-up size.
 	ASSERT_TRUE(game.WaitForOutput("SCREEN 1 version\n", 60s)) << game.Describe();
 

@@ -727,4 +727,17 @@ GameResult RunGame(const GameOptions& options, std::chrono::milliseconds timeout
 	return game.Wait(timeout);
 }
 
+std::string Tail(const std::string& text, size_t keep)
+{
+	return text.size() > keep ? text.substr(text.size() - keep) : text;
+}
+
+size_t CountOf(const std::string& text, const std::string& what)
+{
+	size_t n = 0;
+	for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+		n++;
+	return n;
+}
+
 }  // namespace e2e

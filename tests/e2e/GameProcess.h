@@ -187,4 +187,10 @@ private:
 	pid_t mPid = -1;
 };
 
+// The last `keep` characters of a game's output: enough to see where a run went wrong.
+std::string Tail(const std::string& text, size_t keep = 3000);
+
+// How many times `what` occurs in `text`, overlapping occurrences included.
+size_t CountOf(const std::string& text, const std::string& what);
+
 }  // namespace e2e

@@ -6,6 +6,7 @@
 // steadily forward, W + 3 clover objects live after every removal; a clover deleted behind the subject comes
 // back when the way back scans its strip again; an item stored as present and a type-8 item never appear.
 #include "e2e/GameProcess.h"
+#include "System/GameVersion.h"
 #include "lib/PlayfieldWriter.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kWindowTitle = "Verdil 1.3.4";
 constexpr int kWindow = 10;                     // W on a lawn
 constexpr int kColumns = 20, kRows = 40;        // supertiles
 constexpr uint16_t kCloverType = 5;
@@ -94,7 +94,7 @@ TEST(ItemWindow, CloversComeAndGoWithTheWindowAlongACorridor)
 	options.env = {{"XDG_CONFIG_HOME", config.Path().string()}, {"VERDIL_TRACE", "screens,items"},
 		{"VERDIL_TEST_DRIVE", "0,800,8"}};
 	GameProcess process(options);
-	ASSERT_TRUE(process.WaitForWindow(kWindowTitle)) << process.Describe();
+	ASSERT_TRUE(process.WaitForWindow(kGameWindowTitle)) << process.Describe();
 	ASSERT_TRUE(process.StartLevelWithDebugKey("1")) << process.Describe();
 
 	// The first clover behind the start row goes when the subject is 3 rows on and returns on the way back.

@@ -47,11 +47,6 @@ float Field(const std::string& line, const char* key)
 	return at == std::string::npos ? NAN : std::stof(line.substr(at + std::string(key).size() + 2));
 }
 
-std::string Tail(const std::string& out)
-{
-	return out.size() > 3000 ? out.substr(out.size() - 3000) : out;
-}
-
 TEST(LevelCheckpoint, LifeLostToAntsRespawnsAtTheCheckpointsFlag)
 {
 	const std::string why = LevelRunSkipReason("Lawn.ter");

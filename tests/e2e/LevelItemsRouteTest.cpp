@@ -34,7 +34,7 @@ void PrintTo(const ItemRoute& r, std::ostream* out)
 	*out << r.route;
 }
 
-const ItemRoute kRoutes[] = {
+const ItemRoute kItemRoutes[] = {
 	{2, "Pond.ter", "level2-exit.route", {"trigger item=exit x=16720 z=2960", "level-complete level=2"}},
 	{3, "Beach.ter", "level3-exit.route", {"trigger item=exit x=22800 z=2960", "level-complete level=3"}},
 	{5, "BeeHive.ter", "level5-exit.route", {"trigger item=exit x=16400 z=2320", "level-complete level=5"}},
@@ -60,11 +60,6 @@ const ItemRoute kRoutes[] = {
 			"trigger item=cage rescued=1 x=14720 z=9920"}},
 	{5, "BeeHive.ter", "level5-larva.route", {"kill kind=8 "}},
 };
-
-std::string Tail(const std::string& out)
-{
-	return out.size() > 3000 ? out.substr(out.size() - 3000) : out;
-}
 
 class LevelItemsRoute : public testing::TestWithParam<ItemRoute>
 {
@@ -109,7 +104,7 @@ TEST_P(LevelItemsRoute, PlaysItsItemsInOrder)
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels2To9, LevelItemsRoute, testing::ValuesIn(kRoutes),
+INSTANTIATE_TEST_SUITE_P(Levels2To9, LevelItemsRoute, testing::ValuesIn(kItemRoutes),
 	[](const testing::TestParamInfo<ItemRoute>& info) {
 		std::string name = info.param.route;
 		name = name.substr(0, name.find('.'));

@@ -10,6 +10,7 @@
 // end-to-end test. The game reports on stdout: screens, the overlay's tiles line, items made and removed,
 // and the camera every level frame (VERDIL_TRACE).
 #include "e2e/GameProcess.h"
+#include "System/GameVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +30,6 @@ using namespace e2e;
 
 namespace {
 
-constexpr const char* kWindowTitle = "Verdil 1.3.4";
-
 struct LevelCase
 {
 	const char* key;
@@ -41,7 +40,7 @@ struct LevelCase
 	                                 // the level's few stones are all further in (only a clean start is checked)
 };
 
-const LevelCase kLevels[] = {
+const LevelCase kStartCases[] = {
 	{"1", "Training", "Training.ter", "STATS tiles: 100/100\n", {4, 5, 6, 7, 10, 11, 12, 13, 60}},
 	{"2", "Lawn", "Lawn.ter", "STATS tiles: 100/100\n", {4, 5, 6, 7, 10, 11, 12, 13, 60}},
 	{"3", "Pond", "Pond.ter", "STATS tiles: 64/64\n", {13, 19, 20, 21, 22, 23, 24, 34}},
@@ -147,7 +146,7 @@ TEST_P(LevelStart, LoadsCleanlyShowsGroundAndSceneryAndTheCameraStaysAboveTheFlo
 	options.args = {"--stats"};
 	options.env = {{"XDG_CONFIG_HOME", config.Path().string()}, {"VERDIL_TRACE", "screens,stats,items,camera"}};
 	GameProcess game(options);
-	ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
+	ASSERT_TRUE(game.WaitForWindow(kGameWindowTitle)) << game.Describe();
 
 	// The key is read once the version screen is left: hold it from there until the level's intro.
 	ASSERT_TRUE(game.StartLevelWithDebugKey(level.key)) << game.Describe();
@@ -209,7 +208,7 @@ TEST_P(LevelStart, LoadsCleanlyShowsGroundAndSceneryAndTheCameraStaysAboveTheFlo
 	EXPECT_GT(turned, 0.5f) << level.name << ": the swivel keys did not turn the camera";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelStart, testing::ValuesIn(kLevels),
+INSTANTIATE_TEST_SUITE_P(EveryLevel, LevelStart, testing::ValuesIn(kStartCases),
 	[](const testing::TestParamInfo<LevelCase>& info) {
 		std::string name = info.param.terrainFile;
 		return name.substr(0, name.find('.'));

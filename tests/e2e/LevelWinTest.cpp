@@ -31,7 +31,7 @@ void PrintTo(const WinningRoute& win, std::ostream* out)
 	*out << "level " << win.level << " (" << win.route << ")";
 }
 
-const WinningRoute kRoutes[] = {
+const WinningRoute kWinningRoutes[] = {
 	{0, "Training.ter", "level0-win.route",
 		{"level-start level=0", "trigger item=container contents=0", "pickup kind=balltime", "trigger item=cage rescued=1",
 			"trigger item=container contents=3", "pickup kind=health", "pickup kind=buddy",
@@ -105,19 +105,6 @@ const WinningRoute kRoutes[] = {
 		0},
 };
 
-std::string Tail(const std::string& out)
-{
-	return out.size() > 3000 ? out.substr(out.size() - 3000) : out;
-}
-
-size_t CountOf(const std::string& out, const std::string& what)
-{
-	size_t n = 0;
-	for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1))
-		n++;
-	return n;
-}
-
 class LevelWin : public testing::TestWithParam<WinningRoute>
 {
 protected:
@@ -162,7 +149,7 @@ TEST_P(LevelWin, RouteCompletesTheLevelWithoutACheatAndTheBonusCountsTheLadyBugs
 	EXPECT_NE(result.out.find(" bonus\n", at), std::string::npos) << "the bonus screen never came up";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelWin, testing::ValuesIn(kRoutes),
+INSTANTIATE_TEST_SUITE_P(Levels, LevelWin, testing::ValuesIn(kWinningRoutes),
 	[](const testing::TestParamInfo<WinningRoute>& info) { return "Level" + std::to_string(info.param.level); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the floating camera and the turning decoration change between two frames on their own. Checked on the
 // main menu (its icons) and on the settings screen (its values).
 #include "e2e/GameProcess.h"
+#include "System/GameVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 using namespace e2e;
 
 namespace {
-
-constexpr const char* kWindowTitle = "Verdil 1.3.4";
 
 // The menus' camera stands 250 units before the pick plane with a vertical field of view of 1 radian.
 constexpr float kCameraDistance = 250.0f;
@@ -148,7 +147,7 @@ protected:
 TEST_F(MenuSelection, MovingTheSelectionChangesThePictureAtBothTargets)
 {
 	GameProcess game(Options());
-	ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
+	ASSERT_TRUE(game.WaitForWindow(kGameWindowTitle)) << game.Describe();
 	for (const char* screen : {"version", "logo", "title"})
 	{
 		ASSERT_TRUE(WaitForScreen(game, screen)) << screen << ": " << game.Describe();

@@ -3,6 +3,7 @@
 // ends the game with code 0. The game announces each screen on stdout (VERDIL_TRACE_SCREENS), so the
 // keys are sent once the screen takes input, however busy the machine is.
 #include "e2e/GameProcess.h"
+#include "System/GameVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@
 using namespace e2e;
 
 namespace {
-
-constexpr const char* kWindowTitle = "Verdil 1.3.4";
 
 // Windowed prefs with everything else at its default, so that the test sees a normal window.
 std::string PrefsFile(uint8_t fullscreen, uint8_t sensitivity)
@@ -31,14 +30,6 @@ std::string ReadAll(const std::filesystem::path& path)
 {
 	std::ifstream in(path, std::ios::binary);
 	return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-int CountOccurrences(const std::string& text, const std::string& what)
-{
-	int n = 0;
-	for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-		n++;
-	return n;
 }
 
 class Menus : public testing::Test
@@ -64,7 +55,7 @@ protected:
 		const auto end = std::chrono::steady_clock::now() + timeout;
 		while (std::chrono::steady_clock::now() < end && game.IsRunning())
 		{
-			const int n = CountOccurrences(game.StdoutSoFar(), marker);
+			const int n = int(CountOf(game.StdoutSoFar(), marker));
 			if (n > mSeen[name])
 			{
 				mSeen[name] = n;
@@ -88,7 +79,7 @@ protected:
 	// Skips the version, logo and title screens with Return.
 	void ReachMainMenu(GameProcess& game)
 	{
-		ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
+		ASSERT_TRUE(game.WaitForWindow(kGameWindowTitle)) << game.Describe();
 		for (const char* screen : {"version", "logo", "title"})
 		{
 			ASSERT_TRUE(WaitForScreen(game, screen)) << screen << ": " << game.Describe();

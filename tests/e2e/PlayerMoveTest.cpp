@@ -1,6 +1,7 @@
 // The player moving in the real game on the training level: walking, jumping, curling into the ball and
 // boosting, read from the `player` and `events` trace lines.
 #include "e2e/GameProcess.h"
+#include "System/GameVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,6 @@
 using namespace e2e;
 
 namespace {
-
-constexpr const char* kWindowTitle = "Verdil 1.3.4";
 
 struct PlayerLine
 {
@@ -57,7 +56,7 @@ TEST(PlayerMove, TheBugWalksJumpsCurlsIntoTheBallAndBoosts)
 	GameOptions options;
 	options.env = {{"XDG_CONFIG_HOME", config.Path().string()}, {"VERDIL_TRACE", "screens,player,events"}};
 	GameProcess game(options);
-	ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
+	ASSERT_TRUE(game.WaitForWindow(kGameWindowTitle)) << game.Describe();
 	ASSERT_TRUE(game.StartLevelWithDebugKey("1")) << game.Describe();
 	ASSERT_TRUE(game.WaitForOutput("PLAYER ", 120s)) << game.Describe();
 	std::this_thread::sleep_for(2s);   // the fade-in; keys held into the level are ignored until released

@@ -1,6 +1,7 @@
 // The player's files seen from outside: starting and leaving the game writes nothing into the
 // preferences folder, whether it is empty or already holds the player's prefs.
 #include "e2e/GameProcess.h"
+#include "System/GameVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,6 @@
 using namespace e2e;
 
 namespace {
-
-constexpr const char* kWindowTitle = "Verdil 1.3.4";
 
 class Preferences : public testing::Test
 {
@@ -29,7 +28,7 @@ protected:
 		GameOptions options;
 		options.env = {{"XDG_CONFIG_HOME", config.string()}};
 		GameProcess game(options);
-		ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.StderrSoFar();
+		ASSERT_TRUE(game.WaitForWindow(kGameWindowTitle)) << game.StderrSoFar();
 		std::this_thread::sleep_for(500ms);
 		const GameResult result = game.CloseWindowAndWait();
 		EXPECT_EQ(result.exitCode, 0) << result.err;

@@ -32,7 +32,7 @@ void PrintTo(const CrossingLevel& level, std::ostream* out)
 	*out << "level " << level.level;
 }
 
-const CrossingLevel kLevels[] = {
+const CrossingLevel kCrossingLevels[] = {
 	{0, "Training.ter"}, {1, "Lawn.ter"}, {2, "Pond.ter"}, {3, "Beach.ter"}, {4, "Flight.ter"},
 	{5, "BeeHive.ter"}, {6, "QueenBee.ter"}, {7, "Night.ter"}, {8, "AntHill.ter"}, {9, "AntKing.ter"},
 };
@@ -88,11 +88,6 @@ Box PlayerTrace(const std::string& out)
 	return box;
 }
 
-std::string Tail(const std::string& out)
-{
-	return out.size() > 3000 ? out.substr(out.size() - 3000) : out;
-}
-
 class RouteCrossing : public testing::TestWithParam<CrossingLevel>
 {
 protected:
@@ -136,7 +131,7 @@ TEST_P(RouteCrossing, WalksAndRollsAcrossTheMapAndBackWithoutAnAlert)
 	EXPECT_GT(travelled.minY, kLowestFloor) << "the player fell through the floor";
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, RouteCrossing, testing::ValuesIn(kLevels),
+INSTANTIATE_TEST_SUITE_P(EveryLevel, RouteCrossing, testing::ValuesIn(kCrossingLevels),
 	[](const testing::TestParamInfo<CrossingLevel>& info) { return "Level" + std::to_string(info.param.level); });
 
 }  // namespace

@@ -58,11 +58,6 @@ std::vector<std::string> StateLines(const std::string& out)
 	return lines;
 }
 
-std::string Tail(const std::string& out)
-{
-	return out.size() > 3000 ? out.substr(out.size() - 3000) : out;
-}
-
 size_t Find(const std::string& out, const std::string& what, size_t from = 0)
 {
 	return out.find(what, from);

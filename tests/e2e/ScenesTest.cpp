@@ -2,6 +2,7 @@
 // length and then the win scene, which a key skips; a level's intro is skipped with a key, and the pause
 // menu's middle entry ends the game into the lose scene and the high scores.
 #include "e2e/GameProcess.h"
+#include "System/GameVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +14,6 @@
 using namespace e2e;
 
 namespace {
-
-constexpr const char* kWindowTitle = "Verdil 1.3.4";
-
-int CountOccurrences(const std::string& text, const std::string& what)
-{
-	int n = 0;
-	for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-		n++;
-	return n;
-}
 
 class Scenes : public testing::Test
 {
@@ -53,7 +44,7 @@ protected:
 		const auto end = std::chrono::steady_clock::now() + timeout;
 		while (std::chrono::steady_clock::now() < end && game.IsRunning())
 		{
-			const int n = CountOccurrences(game.StdoutSoFar(), marker);
+			const int n = int(CountOf(game.StdoutSoFar(), marker));
 			if (n > mSeen[name])
 			{
 				mSeen[name] = n;
@@ -73,7 +64,7 @@ protected:
 	// Holds a start-up key from the version screen until the screen it selects appears.
 	void StartWithKeyHeld(GameProcess& game, const char* key, const std::string& screen)
 	{
-		ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
+		ASSERT_TRUE(game.WaitForWindow(kGameWindowTitle)) << game.Describe();
 		ASSERT_TRUE(WaitForScreen(game, "version")) << game.Describe();
 		game.KeyDown(key);
 		Press(game, "Return");

@@ -22,7 +22,7 @@ namespace {
 
 const char* const kTerrainFiles[] = {"Training.ter", "Lawn.ter", "Pond.ter", "Beach.ter", "Flight.ter", "BeeHive.ter",
 	"QueenBee.ter", "Night.ter", "AntHill.ter", "AntKing.ter"};
-constexpr int kNumLevels = 10;
+constexpr int kSoakLevels = 10;
 
 // One "HEAP at=<where> level=<n> bytes=<b> blocks=<k>" line.
 struct HeapLine
@@ -52,14 +52,6 @@ std::vector<HeapLine> HeapLines(const std::string& out)
 	return lines;
 }
 
-size_t CountOf(const std::string& out, const std::string& what)
-{
-	size_t n = 0;
-	for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1))
-		n++;
-	return n;
-}
-
 // The "SCREEN <n> <name>" lines of that screen.
 size_t CountScreens(const std::string& out, const std::string& name)
 {
@@ -72,11 +64,6 @@ size_t CountScreens(const std::string& out, const std::string& name)
 			n++;
 	}
 	return n;
-}
-
-std::string Tail(const std::string& text)
-{
-	return text.size() > 6000 ? text.substr(text.size() - 6000) : text;
 }
 
 TEST(Soak, EveryLevelWonThenEachStartedLostAndStartedAgainInOneProcessWithoutALeak)
@@ -99,26 +86,26 @@ TEST(Soak, EveryLevelWonThenEachStartedLostAndStartedAgainInOneProcessWithoutALe
 		{"UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1"}};
 	const GameResult result = RunGame(options, std::chrono::seconds(3500));
 
-	ASSERT_FALSE(result.timedOut) << Tail(result.out);
-	EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << Tail(result.err);
-	EXPECT_EQ(result.err.find("runtime error"), std::string::npos) << Tail(result.err);
-	ASSERT_EQ(result.exitCode, 0) << Tail(result.out) << Tail(result.err);
+	ASSERT_FALSE(result.timedOut) << Tail(result.out, 6000);
+	EXPECT_EQ(result.err.find("Sanitizer"), std::string::npos) << Tail(result.err, 6000);
+	EXPECT_EQ(result.err.find("runtime error"), std::string::npos) << Tail(result.err, 6000);
+	ASSERT_EQ(result.exitCode, 0) << Tail(result.out, 6000) << Tail(result.err, 6000);
 	EXPECT_NE(result.out.find("ROUTE ok\n"), std::string::npos);
-	EXPECT_EQ(result.out.find("ALERT"), std::string::npos) << Tail(result.out);
-	EXPECT_EQ(result.out.find("FATAL"), std::string::npos) << Tail(result.out);
+	EXPECT_EQ(result.out.find("ALERT"), std::string::npos) << Tail(result.out, 6000);
+	EXPECT_EQ(result.out.find("FATAL"), std::string::npos) << Tail(result.out, 6000);
 
 	// The run did what the route says: ten levels completed and one win screen, then ten games lost by
 	// dying and ten ended from the pause menu, each leading to the lose screen.
-	EXPECT_EQ(CountOf(result.out, "EVENT level-complete "), size_t(kNumLevels));
+	EXPECT_EQ(CountOf(result.out, "EVENT level-complete "), size_t(kSoakLevels));
 	EXPECT_EQ(CountScreens(result.out, "win"), 1u);
-	EXPECT_EQ(CountOf(result.out, "EVENT lose\n"), size_t(kNumLevels));
-	EXPECT_EQ(CountScreens(result.out, "lose"), size_t(2 * kNumLevels));
+	EXPECT_EQ(CountOf(result.out, "EVENT lose\n"), size_t(kSoakLevels));
+	EXPECT_EQ(CountScreens(result.out, "lose"), size_t(2 * kSoakLevels));
 
 	// Every level set up is torn down before the next, in the route's order, and gives back every block.
 	std::vector<int> expectedLevels;
-	for (int level = 0; level < kNumLevels; level++)
+	for (int level = 0; level < kSoakLevels; level++)
 		expectedLevels.push_back(level);
-	for (int level = 0; level < kNumLevels; level++)
+	for (int level = 0; level < kSoakLevels; level++)
 		expectedLevels.insert(expectedLevels.end(), {level, level});
 
 	const std::vector<HeapLine> lines = HeapLines(result.out);

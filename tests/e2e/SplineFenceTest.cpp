@@ -2,6 +2,7 @@
 // built (the "splines" trace counts them), and the F8 debug mode "show splines" draws the loops near the
 // start over the scene. One game start checks both.
 #include "e2e/GameProcess.h"
+#include "System/GameVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,6 @@ using namespace e2e;
 
 namespace {
 
-constexpr const char* kWindowTitle = "Verdil 1.3.4";
 constexpr const char* kTerrainFile = "Training.ter";
 
 // Pixels of the loop colour (magenta; fog may pull it a little toward the fog colour).
@@ -56,7 +56,7 @@ TEST(SplineFence, FencesAreDrawnAndShowSplinesDrawsTheLoopsNearTheStart)
 	GameOptions options;
 	options.env = {{"XDG_CONFIG_HOME", config.Path().string()}, {"VERDIL_TRACE", "screens,splines"}};
 	GameProcess game(options);
-	ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
+	ASSERT_TRUE(game.WaitForWindow(kGameWindowTitle)) << game.Describe();
 	ASSERT_TRUE(game.StartLevelWithDebugKey("1")) << game.Describe();
 	ASSERT_TRUE(game.WaitForOutput("FENCES drawn ", 120s)) << game.StdoutSoFar() << game.Describe();
 	std::this_thread::sleep_for(3s);   // the fade-in

@@ -1,5 +1,6 @@
 // Start-up and exit of the real game: data folder, command line, window title and closing the window.
 #include "e2e/GameProcess.h"
+#include "System/GameVersion.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,8 +12,6 @@ using testing::HasSubstr;
 using testing::MatchesRegex;
 
 namespace {
-
-constexpr const char* kWindowTitle = "Verdil 1.3.4";
 
 class StartUp : public testing::Test
 {
@@ -51,7 +50,7 @@ TEST_F(StartUp, DataFolderInTheWorkingDirectoryIsFound)
 	options.executable = folder.Path() / "verdil";
 	options.workingDirectory = BuildDirectory();  // holds Data
 	GameProcess game(options);
-	ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
+	ASSERT_TRUE(game.WaitForWindow(kGameWindowTitle)) << game.Describe();
 	const GameResult result = game.CloseWindowAndWait();
 	EXPECT_EQ(result.exitCode, 0) << result.err;
 }
@@ -83,7 +82,7 @@ TEST_F(StartUp, MissingFullscreenSizeIsAFatalAssertionWithCodeZero)
 TEST_F(StartUp, WindowStaysUpUntilClosedThenExitsWithCodeZero)
 {
 	GameProcess game(GameOptions{});
-	ASSERT_TRUE(game.WaitForWindow(kWindowTitle)) << game.Describe();
+	ASSERT_TRUE(game.WaitForWindow(kGameWindowTitle)) << game.Describe();
 
 	std::this_thread::sleep_for(500ms);
 	EXPECT_TRUE(game.IsRunning());

@@ -33,7 +33,7 @@ struct LevelRoute
 };
 
 // Every level in the game's order. A level whose route file does not exist yet is reported as missing.
-const LevelRoute kLevels[kNumLevels] = {
+const LevelRoute kLevelRoutes[kNumLevels] = {
 	{"Training.ter", "level0-win.route"}, {"Lawn.ter", "level1-win.route"},    {"Pond.ter", "level2-win.route"},
 	{"Beach.ter", "level3-win.route"},    {"Flight.ter", "level4-win.route"},  {"BeeHive.ter", "level5-win.route"},
 	{"QueenBee.ter", "level6-win.route"}, {"Night.ter", "level7-win.route"},   {"AntHill.ter", "level8-win.route"},
@@ -46,7 +46,7 @@ constexpr int kHighScoreNameLength = 11;
 
 std::filesystem::path RoutePath(int level)
 {
-	return std::filesystem::path(VERDIL_SOURCE_DIR) / "tests" / "routes" / kLevels[level].route;
+	return std::filesystem::path(VERDIL_SOURCE_DIR) / "tests" / "routes" / kLevelRoutes[level].route;
 }
 
 // The levels from 0 on that have a win route, up to the first that has none.
@@ -63,21 +63,8 @@ std::string MissingRoutes()
 	std::string missing;
 	for (int level = 0; level < kNumLevels; level++)
 		if (!std::filesystem::exists(RoutePath(level)))
-			missing += std::string(missing.empty() ? "" : ", ") + kLevels[level].route;
+			missing += std::string(missing.empty() ? "" : ", ") + kLevelRoutes[level].route;
 	return missing;
-}
-
-std::string Tail(const std::string& out)
-{
-	return out.size() > 4000 ? out.substr(out.size() - 4000) : out;
-}
-
-size_t CountOf(const std::string& out, const std::string& what)
-{
-	size_t n = 0;
-	for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1))
-		n++;
-	return n;
 }
 
 // The points of every bonus screen of the run (each "EVENT bonus ... points=<n>" line).
@@ -123,10 +110,10 @@ protected:
 	// level but the last of the game.
 	void ExpectLevelsPlayedInOneSequence(const GameResult& result, int numLevels)
 	{
-		ASSERT_EQ(result.exitCode, 0) << Tail(result.out) << result.err;
+		ASSERT_EQ(result.exitCode, 0) << Tail(result.out, 4000) << result.err;
 		EXPECT_NE(result.out.find("ROUTE ok\n"), std::string::npos);
-		EXPECT_EQ(result.out.find("ALERT"), std::string::npos) << Tail(result.out);
-		EXPECT_EQ(result.out.find("FATAL"), std::string::npos) << Tail(result.out);
+		EXPECT_EQ(result.out.find("ALERT"), std::string::npos) << Tail(result.out, 4000);
+		EXPECT_EQ(result.out.find("FATAL"), std::string::npos) << Tail(result.out, 4000);
 		EXPECT_EQ(result.out.find("EVENT cheat "), std::string::npos) << "the run used a cheat";
 
 		size_t at = result.out.find(" main-menu\n");
@@ -140,7 +127,7 @@ protected:
 			{
 				at = result.out.find(line, at);
 				ASSERT_NE(at, std::string::npos) << "level " << level << ": missing, or out of order: " << line
-												 << Tail(result.out);
+												 << Tail(result.out, 4000);
 			}
 			if (level < kNumLevels - 1)
 			{
@@ -159,7 +146,7 @@ protected:
 	void ExpectNameAtTheTopOfTheHighScores(const GameResult& result)
 	{
 		const size_t entry = result.out.find(" name-entry\n");
-		ASSERT_NE(entry, std::string::npos) << "no high-score name entry" << Tail(result.out);
+		ASSERT_NE(entry, std::string::npos) << "no high-score name entry" << Tail(result.out, 4000);
 		EXPECT_NE(result.out.find(" high-scores\n", entry), std::string::npos);
 
 		std::ifstream file(mConfig.Path() / "Verdil" / "HighScores", std::ios::binary);
@@ -187,7 +174,7 @@ std::string EnterNameEnding()
 
 TEST_F(WholeGame, FromNewGameThroughEveryLevelToTheWinScreenAndTheHighScores)
 {
-	for (const LevelRoute& level : kLevels)
+	for (const LevelRoute& level : kLevelRoutes)
 		if (const std::string why = LevelRunSkipReason(level.terrainFile); !why.empty())
 			GTEST_SKIP() << why;
 	if (LevelsWithRoutes() < kNumLevels)
@@ -210,7 +197,7 @@ TEST_F(WholeGame, TheLevelsWithWinRoutesPlayedInARowFromNewGameThenTheGameEndsFr
 	if (numLevels == 0)
 		GTEST_SKIP() << "level 0 has no win route yet";
 	for (int level = 0; level <= numLevels; level++)
-		if (const std::string why = LevelRunSkipReason(kLevels[level].terrainFile); !why.empty())
+		if (const std::string why = LevelRunSkipReason(kLevelRoutes[level].terrainFile); !why.empty())
 			GTEST_SKIP() << why;
 
 	// The sequence goes on to the first level without a route by itself; there the game is ended from the
