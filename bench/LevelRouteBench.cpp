@@ -5,6 +5,8 @@
 //
 //   load_ms     level set-up to its first drawn frame           target <= 500 (load_cpu: its CPU time)
 //   logic_med   game logic per frame, median (p99 beside it)     target <= 2 ms
+//   logic_cpu99 the logic's p99 by the main thread's CPU clock    target <= 2 ms
+//               (logic_p99 without the time spent waiting for a core); worst_logic: the slowest frame
 //   draw_med    drawing per frame, median (p99 beside it)
 //   fps         frames per second from the median frame          target >= 60
 //   cpu_ms      process CPU time per frame, median: the cost of a frame however busy the machine is
@@ -42,6 +44,7 @@ struct LevelFigures
 	int frames = 0;
 	double loadMs = 0, loadCpuMs = 0, logicMedianMs = 0, logicP99Ms = 0, drawMedianMs = 0, drawP99Ms = 0;
 	double frameMedianMs = 0, frameP99Ms = 0, fps = 0, cpuFrameMs = 0, allocsPerFrame = 0;
+	double logicThreadCpuP99Ms = 0, worstLogicFrame = -1;
 	long steadyAllocations = -1;
 	int worstAllocFrame = -1;
 };
@@ -69,7 +72,9 @@ bool ParseBenchLine(const char* line, LevelFigures* f)
 		&& ReadField(padded.c_str(), "logic_p99_ms", &f->logicP99Ms) && ReadField(padded.c_str(), "draw_median_ms", &f->drawMedianMs)
 		&& ReadField(padded.c_str(), "draw_p99_ms", &f->drawP99Ms) && ReadField(padded.c_str(), "frame_median_ms", &f->frameMedianMs)
 		&& ReadField(padded.c_str(), "frame_p99_ms", &f->frameP99Ms) && ReadField(padded.c_str(), "fps_median", &f->fps)
-		&& ReadField(padded.c_str(), "cpu_frame_median_ms", &f->cpuFrameMs);
+		&& ReadField(padded.c_str(), "cpu_frame_median_ms", &f->cpuFrameMs)
+		&& ReadField(padded.c_str(), "logic_thread_cpu_p99_ms", &f->logicThreadCpuP99Ms)
+		&& ReadField(padded.c_str(), "worst_logic_frame", &f->worstLogicFrame);
 	if (!ok)
 		return false;
 	f->level = int(level);
@@ -180,6 +185,11 @@ std::string Misses(const LevelFigures& f, int frames)
 		add(std::snprintf(text, sizeof(text), "fps %.1f < %.0f; ", f.fps, kFpsTarget));
 	if (f.logicMedianMs > kLogicTargetMs)
 		add(std::snprintf(text, sizeof(text), "logic %.2f ms > %.0f ms; ", f.logicMedianMs, kLogicTargetMs));
+	// The slow frames too (crossing into new terrain, creatures coming into range), by the main thread's CPU
+	// clock so that a busy machine does not count against the game.
+	if (f.logicThreadCpuP99Ms > kLogicTargetMs)
+		add(std::snprintf(text, sizeof(text), "logic p99 %.2f ms of CPU > %.0f ms; ", f.logicThreadCpuP99Ms,
+			kLogicTargetMs));
 	if (f.loadMs > kLoadTargetMs)
 		add(std::snprintf(text, sizeof(text), "load %.0f ms > %.0f ms; ", f.loadMs, kLoadTargetMs));
 	if (f.steadyAllocations > 0)
@@ -210,6 +220,8 @@ void BM_LevelRoute(benchmark::State& state)
 	state.counters["load_cpu"] = f.loadCpuMs;
 	state.counters["logic_med"] = f.logicMedianMs;
 	state.counters["logic_p99"] = f.logicP99Ms;
+	state.counters["logic_cpu99"] = f.logicThreadCpuP99Ms;
+	state.counters["worst_logic"] = f.worstLogicFrame;
 	state.counters["draw_med"] = f.drawMedianMs;
 	state.counters["draw_p99"] = f.drawP99Ms;
 	state.counters["fps"] = f.fps;

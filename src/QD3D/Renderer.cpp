@@ -649,6 +649,12 @@ void Render_FlushQueue()
 // Textures
 //============================================================================
 
+bool Render_CanIgnoreTextureAlpha()
+{
+	GAME_ASSERT(gGLContext);
+	return SDL_GL_ExtensionSupported("GL_ARB_texture_swizzle") || SDL_GL_ExtensionSupported("GL_EXT_texture_swizzle");
+}
+
 static void SetTextureParameters(uint32_t flags)
 {
 	const GLint filter = gPrefs.lowDetail ? GL_NEAREST : GL_LINEAR;
@@ -658,6 +664,8 @@ static void SetTextureParameters(uint32_t flags)
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
 	if (flags & kRenderTextureFlagClampT)
 		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+	if (flags & kRenderTextureFlagIgnoreAlpha)
+		glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
 }
 
 GLuint Render_LoadTexture(GLint internalFormat, int width, int height, GLenum sourceFormat, GLenum sourceType,

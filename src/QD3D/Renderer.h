@@ -38,6 +38,13 @@ constexpr int32_t kTextureModeMask = 0xFFFF;
 // Render_LoadTexture flags.
 constexpr uint32_t kRenderTextureFlagClampS = 0x01;
 constexpr uint32_t kRenderTextureFlagClampT = 0x02;
+// The source's alpha bits are not alpha: the texture reads as opaque whatever they hold. Only with
+// Render_CanIgnoreTextureAlpha(); without it, load such a texture with an internal format that has no alpha.
+constexpr uint32_t kRenderTextureFlagIgnoreAlpha = 0x04;
+
+// Whether the context can read a texture's alpha as one (texture swizzling): a texture whose pixels carry an
+// unused alpha bit can then be stored exactly as it is given, with no conversion on upload.
+bool Render_CanIgnoreTextureAlpha();
 
 //============================================================================
 // The GL switch cache

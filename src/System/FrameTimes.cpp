@@ -16,6 +16,7 @@ namespace {
 struct FrameRow
 {
 	uint32_t logicNs;
+	uint32_t logicThreadCpuNs;
 	uint32_t drawNs;
 	uint32_t frameNs;
 	uint32_t cpuFrameNs;
@@ -33,13 +34,20 @@ uint64_t RealCpuNs()
 	return uint64_t(std::clock()) * (1000000000ull / CLOCKS_PER_SEC);
 }
 
+uint64_t RealThreadCpuNs()
+{
+	timespec now{};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return uint64_t(now.tv_sec) * 1000000000ull + uint64_t(now.tv_nsec);
+}
+
 void ExitAfterBenchmark()
 {
 	std::fflush(stdout);
 	std::exit(ShutdownAfterRun(0, nullptr));
 }
 
-constexpr FrameTimesClock kRealClock = {RealWallNs, RealCpuNs};
+constexpr FrameTimesClock kRealClock = {RealWallNs, RealCpuNs, RealThreadCpuNs};
 
 struct FrameTable
 {
@@ -62,6 +70,7 @@ struct FrameTable
 	// The open frame.
 	bool frameOpen = false;
 	uint64_t frameStart = 0, cpuStart = 0, logicEnd = 0, drawEnd = 0, skinningNs = 0;
+	uint64_t threadCpuStart = 0, logicThreadCpuEnd = 0, skinningThreadCpuNs = 0;
 	long allocationsAtStart = 0;
 };
 
@@ -70,6 +79,11 @@ FrameTable gTable;
 uint32_t Clamp32(uint64_t ns)
 {
 	return ns > UINT32_MAX ? UINT32_MAX : uint32_t(ns);
+}
+
+uint64_t ThreadCpuNow()
+{
+	return gTable.clock.threadCpuNs ? gTable.clock.threadCpuNs() : gTable.clock.wallNs();
 }
 
 long ReadAllocations()
@@ -87,8 +101,10 @@ void CloseFrame(uint64_t now)
 	const uint64_t logicEnd = t.logicEnd ? t.logicEnd : now;
 	const uint64_t drawEnd = t.drawEnd ? t.drawEnd : logicEnd;
 	const uint64_t skinning = std::min(t.skinningNs, drawEnd - logicEnd);
+	const uint64_t logicThreadCpuEnd = t.logicThreadCpuEnd ? t.logicThreadCpuEnd : ThreadCpuNow();
 	FrameRow& row = t.rows[t.numRows++];
 	row.logicNs = Clamp32(logicEnd - t.frameStart + skinning);
+	row.logicThreadCpuNs = Clamp32(logicThreadCpuEnd - t.threadCpuStart + t.skinningThreadCpuNs);
 	row.drawNs = Clamp32(drawEnd - logicEnd - skinning);
 	row.frameNs = Clamp32(now - t.frameStart);
 	row.cpuFrameNs = Clamp32(t.clock.cpuNs() - t.cpuStart);
@@ -225,14 +241,18 @@ void FrameTimes_BeginFrame()
 	t.frameOpen = true;
 	t.frameStart = now;
 	t.cpuStart = t.clock.cpuNs();
+	t.threadCpuStart = ThreadCpuNow();
 	t.allocationsAtStart = ReadAllocations();
 	t.logicEnd = t.drawEnd = t.skinningNs = 0;
+	t.logicThreadCpuEnd = t.skinningThreadCpuNs = 0;
 }
 
 void FrameTimes_EndLogic()
 {
-	if (gFrameTimesOn && gTable.frameOpen)
+	if (gFrameTimesOn && gTable.frameOpen) {
 		gTable.logicEnd = gTable.clock.wallNs();
+		gTable.logicThreadCpuEnd = ThreadCpuNow();
+	}
 }
 
 void FrameTimes_EndDraw()
@@ -241,10 +261,17 @@ void FrameTimes_EndDraw()
 		gTable.drawEnd = gTable.clock.wallNs();
 }
 
-void FrameTimes_AddSkinning(uint64_t ns)
+void FrameTimes_AddSkinning(uint64_t wallNs, uint64_t threadCpuNs)
 {
-	if (gTable.frameOpen)
-		gTable.skinningNs += ns;
+	if (gTable.frameOpen) {
+		gTable.skinningNs += wallNs;
+		gTable.skinningThreadCpuNs += threadCpuNs;
+	}
+}
+
+uint64_t FrameTimes_ThreadCpuNow()
+{
+	return ThreadCpuNow();
 }
 
 void FrameTimes_EndLevel()
@@ -270,6 +297,10 @@ FrameTimesSummary FrameTimes_Summarize()
 	s.loadMs = t.loadMs;
 	s.loadCpuMs = t.loadCpuMs;
 	Percentiles([](const FrameRow& r) { return r.logicNs; }, &s.logicMedianMs, &s.logicP99Ms);
+	Percentiles([](const FrameRow& r) { return r.logicThreadCpuNs; }, &s.logicThreadCpuMedianMs, &s.logicThreadCpuP99Ms);
+	for (int i = 0; i < t.numRows; i++)
+		if (s.worstLogicFrame < 0 || t.rows[i].logicNs > t.rows[s.worstLogicFrame].logicNs)
+			s.worstLogicFrame = i;
 	Percentiles([](const FrameRow& r) { return r.drawNs; }, &s.drawMedianMs, &s.drawP99Ms);
 	Percentiles([](const FrameRow& r) { return r.frameNs; }, &s.frameMedianMs, &s.frameP99Ms);
 	double cpuP99 = 0;
@@ -300,10 +331,12 @@ const char* FrameTimes_FormatLine(const FrameTimesSummary& s, char* buffer, int 
 		std::snprintf(allocations, sizeof(allocations), "allocs_per_frame=%.3f steady_allocs=%ld worst_alloc_frame=%d",
 			s.allocsPerFrame, s.steadyAllocations, s.worstAllocFrame);
 	std::snprintf(buffer, size_t(bufferSize),
-		"BENCH level=%d frames=%d load_ms=%.1f load_cpu_ms=%.1f logic_median_ms=%.3f logic_p99_ms=%.3f draw_median_ms=%.3f "
+		"BENCH level=%d frames=%d load_ms=%.1f load_cpu_ms=%.1f logic_median_ms=%.3f logic_p99_ms=%.3f "
+		"logic_thread_cpu_median_ms=%.3f logic_thread_cpu_p99_ms=%.3f worst_logic_frame=%d draw_median_ms=%.3f "
 		"draw_p99_ms=%.3f frame_median_ms=%.3f frame_p99_ms=%.3f fps_median=%.1f cpu_frame_median_ms=%.3f "
 		"steady_frames=%d %s",
-		s.level, s.frames, s.loadMs, s.loadCpuMs, s.logicMedianMs, s.logicP99Ms, s.drawMedianMs, s.drawP99Ms, s.frameMedianMs,
+		s.level, s.frames, s.loadMs, s.loadCpuMs, s.logicMedianMs, s.logicP99Ms, s.logicThreadCpuMedianMs,
+		s.logicThreadCpuP99Ms, s.worstLogicFrame, s.drawMedianMs, s.drawP99Ms, s.frameMedianMs,
 		s.frameP99Ms, s.fpsMedian, s.cpuFrameMedianMs, s.steadyFrames, allocations);
 	return buffer;
 }

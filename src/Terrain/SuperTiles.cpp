@@ -237,6 +237,14 @@ void CreateSuperTileMemoryListForMode(int textureMode)
 
 	const bool haveGL = Render_HasContext();
 	gNumFreeSupertiles = gSupertileBudget;
+	// The texels are 1-5-5-5 with the top bit unused. Stored as 5-5-5-1 with that bit read as opaque, each new
+	// supertile's texture goes to the GL as it is; stored as RGB, the software renderer converts every texel
+	// of it, which was most of the cost of building a supertile (a frame that crosses into a new row of
+	// supertiles builds eight).
+	const bool storeAsGiven = haveGL && Render_CanIgnoreTextureAlpha();
+	const GLint internalFormat = storeAsGiven ? GL_RGB5_A1 : GL_RGB;
+	const uint32_t textureFlags =
+		kRenderTextureFlagClampS | kRenderTextureFlagClampT | (storeAsGiven ? kRenderTextureFlagIgnoreAlpha : 0);
 	for (int i = 0; i < gSupertileBudget; i++) {
 		SuperTile* st = &gSuperTiles[i];
 		*st = SuperTile{};
@@ -247,8 +255,8 @@ void CreateSuperTileMemoryListForMode(int textureMode)
 				st->textureData[layer][lod] = static_cast<uint16_t*>(std::calloc((size_t) size * size, sizeof(uint16_t)));
 				GAME_ASSERT(st->textureData[layer][lod]);
 				if (haveGL) {
-					st->glTextureName[layer][lod] = Render_LoadTexture(GL_RGB, size, size, kTexelFormat, kTexelType,
-						st->textureData[layer][lod], kRenderTextureFlagClampS | kRenderTextureFlagClampT);
+					st->glTextureName[layer][lod] = Render_LoadTexture(internalFormat, size, size, kTexelFormat, kTexelType,
+						st->textureData[layer][lod], textureFlags);
 					GAME_ASSERT(st->glTextureName[layer][lod]);
 				}
 			}

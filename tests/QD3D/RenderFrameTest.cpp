@@ -258,6 +258,27 @@ TEST_F(RenderFrame, TexturedQuadShowsItsTexels)
 	Render_DeleteTexture(tex);
 }
 
+// Supertile texels are 1-5-5-5 with the top bit unused (zero). Stored as they are, that bit must not act as
+// alpha: a cut-out or blended mesh would otherwise vanish.
+TEST_F(RenderFrame, AnUnusedAlphaBitIsReadAsOpaqueWhenAsked)
+{
+	if (!Render_CanIgnoreTextureAlpha())
+		GTEST_SKIP() << "no texture swizzling in this GL";
+	const uint16_t red1555[4] = {0x7C00, 0x7C00, 0x7C00, 0x7C00};   // red, alpha bit clear
+	for (const bool ignoreAlpha : {false, true}) {
+		const GLuint tex = Render_LoadTexture(GL_RGB5_A1, 2, 2, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, red1555,
+			ignoreAlpha ? kRenderTextureFlagIgnoreAlpha : 0);
+		for (const int32_t mode : {kTextureModeCutout, kTextureModeBlended}) {
+			TriMeshData* quad = Quad(0, 1, 1, 1, 1);
+			quad->textureMode = mode;
+			quad->glTextureName = tex;
+			Frame([&] { Render_SubmitMesh(quad, nullptr, Mods(0), nullptr); });
+			EXPECT_TRUE(Near(Centre(), ignoreAlpha ? kRed : kBlue)) << "mode " << mode << ", alpha ignored: " << ignoreAlpha;
+		}
+		Render_DeleteTexture(tex);
+	}
+}
+
 TEST_F(RenderFrame, TextureModesDisabledByDebugModeFive)
 {
 	const uint8_t red[4] = {255, 0, 0, 255};

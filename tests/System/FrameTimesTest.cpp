@@ -11,11 +11,13 @@ namespace {
 
 uint64_t gWallNs = 0;
 uint64_t gCpuNs = 0;
+uint64_t gThreadCpuNs = 0;
 long gAllocationCount = 0;
 int gDoneCalls = 0;
 
 uint64_t FakeWall() { return gWallNs; }
 uint64_t FakeCpu() { return gCpuNs; }
+uint64_t FakeThreadCpu() { return gThreadCpuNs; }
 long FakeAllocations() { return gAllocationCount; }
 void CountDone() { gDoneCalls++; }
 
@@ -26,10 +28,10 @@ class FrameTimes : public testing::Test
 protected:
 	void SetUp() override
 	{
-		gWallNs = gCpuNs = 0;
+		gWallNs = gCpuNs = gThreadCpuNs = 0;
 		gAllocationCount = 0;
 		gDoneCalls = 0;
-		static const FrameTimesClock clock = {FakeWall, FakeCpu};
+		static const FrameTimesClock clock = {FakeWall, FakeCpu, FakeThreadCpu};
 		FrameTimes_SetClock(&clock);
 		FrameTimes_SetDoneHandler(CountDone);
 		FrameTimes_SetAllocationCounter(FakeAllocations);
@@ -46,6 +48,7 @@ protected:
 	{
 		gWallNs += ns;
 		gCpuNs += ns / 2;
+		gThreadCpuNs += ns / 4;   // the main thread waits for a core three quarters of the time
 	}
 
 	// One level frame: `logicMs` of moves, then drawing that holds `skinMs` of skinning in its `drawMs`.
@@ -55,7 +58,7 @@ protected:
 		Advance(uint64_t(logicMs * kMs));
 		gAllocationCount += allocations;
 		FrameTimes_EndLogic();
-		FrameTimes_AddSkinning(uint64_t(skinMs * kMs));
+		FrameTimes_AddSkinning(uint64_t(skinMs * kMs), uint64_t(skinMs * kMs) / 4);
 		Advance(uint64_t(drawMs * kMs));
 		FrameTimes_EndDraw();
 		Advance(kMs / 10);   // the rest of the loop
@@ -96,6 +99,9 @@ TEST_F(FrameTimes, ALevelsFramesGiveOneLineWithItsFigures)
 	EXPECT_NEAR(s.logicMedianMs, 1.5, 1e-6);     // the skinning counts as logic ...
 	EXPECT_NEAR(s.drawMedianMs, 4.5, 1e-6);      // ... and not as drawing
 	EXPECT_NEAR(s.logicP99Ms, 10.5, 1e-6);       // nearest rank: the 99th of 100 is the lower outlier
+	EXPECT_NEAR(s.logicThreadCpuMedianMs, 1.5 / 4, 1e-6);
+	EXPECT_NEAR(s.logicThreadCpuP99Ms, 10.5 / 4, 1e-6);
+	EXPECT_EQ(s.worstLogicFrame, 50);
 	EXPECT_NEAR(s.drawP99Ms, 4.5, 1e-6);
 	EXPECT_NEAR(s.frameMedianMs, 6.1, 1e-6);
 	EXPECT_NEAR(s.fpsMedian, 1000 / 6.1, 1e-3);
