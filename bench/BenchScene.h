@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
+#include <type_traits>
 
 #include "Audio/Sound.h"
 #include "Persistence/Prefs.h"
@@ -48,24 +49,37 @@ inline bool BenchLoadSkeletons(std::initializer_list<int> skeletonTypes)
 	return true;
 }
 
-// A square map of `tiles` × `tiles` tiles without a ceiling, floor heights from floorHeight(row, column),
-// triangles split in a checkerboard. The destructor frees the grids and clears the map size.
+// A square map of `tiles` × `tiles` tiles, floor heights from floorHeight(row, column) and, when given, a
+// ceiling at ceilingHeight(row, column); triangles split in a checkerboard. The destructor frees the grids and
+// clears the map size.
 struct BenchPlayfield
 {
 	template <typename FloorHeight>
-	BenchPlayfield(int tiles, FloorHeight floorHeight)
+	BenchPlayfield(int tiles, FloorHeight floorHeight) : BenchPlayfield(tiles, floorHeight, nullptr)
 	{
-		gLevelHasCeiling = false;
+	}
+
+	template <typename FloorHeight, typename CeilingHeight>
+	BenchPlayfield(int tiles, FloorHeight floorHeight, CeilingHeight ceilingHeight)
+	{
+		constexpr bool kCeiling = !std::is_null_pointer_v<CeilingHeight>;
+		mCeiling = kCeiling;
+		gLevelHasCeiling = kCeiling;
 		gMapTilesWide = gMapTilesDeep = gMapReadTilesWide = gMapReadTilesDeep = tiles;
 		gMapSupertilesWide = gMapSupertilesDeep = tiles / SUPERTILE_TILES;
 		gMapWorldWidth = gMapWorldDepth = tiles * TILE_WORLD_SIZE;
 		gFloorTileGrid = Alloc2DArrayOf<uint16_t>(tiles, tiles);
+		if (kCeiling)
+			gCeilingTileGrid = Alloc2DArrayOf<uint16_t>(tiles, tiles);
 		gVertexHeights = Alloc2DArrayOf<TerrainHeightPair>(tiles + 1, tiles + 1);
 		gTileSplitFlags = Alloc2DArrayOf<TileSplitPair>(tiles, tiles);
 		for (int r = 0; r <= tiles; r++)
 			for (int c = 0; c <= tiles; c++) {
 				gVertexHeights[r][c][0] = floorHeight(r, c);
-				gVertexHeights[r][c][1] = 0;
+				if constexpr (kCeiling)
+					gVertexHeights[r][c][1] = ceilingHeight(r, c);
+				else
+					gVertexHeights[r][c][1] = 0;
 				if (r < tiles && c < tiles)
 					gTileSplitFlags[r][c][0] = gTileSplitFlags[r][c][1] = uint8_t((r + c) & 1);
 			}
@@ -74,16 +88,25 @@ struct BenchPlayfield
 	~BenchPlayfield()
 	{
 		Free2DArrayOf(gFloorTileGrid);
+		if (mCeiling) {
+			Free2DArrayOf(gCeilingTileGrid);
+			gCeilingTileGrid = nullptr;
+		}
 		Free2DArrayOf(gVertexHeights);
 		Free2DArrayOf(gTileSplitFlags);
 		gFloorTileGrid = nullptr;
 		gVertexHeights = nullptr;
 		gTileSplitFlags = nullptr;
-		gMapTilesWide = gMapTilesDeep = gMapSupertilesWide = gMapSupertilesDeep = 0;
+		gMapTilesWide = gMapTilesDeep = gMapReadTilesWide = gMapReadTilesDeep = 0;
+		gMapSupertilesWide = gMapSupertilesDeep = 0;
+		gLevelHasCeiling = false;
 	}
 
 	BenchPlayfield(const BenchPlayfield&) = delete;
 	BenchPlayfield& operator=(const BenchPlayfield&) = delete;
+
+private:
+	bool mCeiling = false;
 };
 
 // The gentle rolling floor the object benchmarks run on.

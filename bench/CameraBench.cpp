@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "BenchScene.h"
 #include "Objects/Collision.h"
 #include "Objects/ObjectNodes.h"
 #include "QD3D/LevelCamera.h"
@@ -32,24 +33,6 @@ struct CameraScene
 {
 	CameraScene()
 	{
-		gLevelHasCeiling = true;
-		gMapTilesWide = gMapTilesDeep = gMapReadTilesWide = gMapReadTilesDeep = kCameraTiles;
-		gMapSupertilesWide = gMapSupertilesDeep = kCameraTiles / SUPERTILE_TILES;
-		gMapWorldWidth = gMapWorldDepth = kCameraTiles * TILE_WORLD_SIZE;
-		gFloorTileGrid = Alloc2DArrayOf<uint16_t>(kCameraTiles, kCameraTiles);
-		gCeilingTileGrid = Alloc2DArrayOf<uint16_t>(kCameraTiles, kCameraTiles);
-		gVertexHeights = Alloc2DArrayOf<TerrainHeightPair>(kCameraTiles + 1, kCameraTiles + 1);
-		gTileSplitFlags = Alloc2DArrayOf<TileSplitPair>(kCameraTiles, kCameraTiles);
-		for (int r = 0; r <= kCameraTiles; r++)
-			for (int c = 0; c <= kCameraTiles; c++) {
-				gVertexHeights[r][c][0] = 120 * std::sin(r * 0.3f) * std::cos(c * 0.2f);
-				gVertexHeights[r][c][1] = 1200 + 80 * std::cos(r * 0.25f);
-				if (r < kCameraTiles && c < kCameraTiles) {
-					gTileSplitFlags[r][c][0] = uint8_t((r + c) & 1);
-					gTileSplitFlags[r][c][1] = uint8_t(r & 1);
-				}
-			}
-
 		view = ViewSetup{};
 		view.isActive = true;
 		gGameView = &view;
@@ -85,17 +68,10 @@ struct CameraScene
 		DeleteAllObjNodes();
 		gPlayerNode = nullptr;
 		gGameView = nullptr;
-		Free2DArrayOf(gFloorTileGrid);
-		Free2DArrayOf(gCeilingTileGrid);
-		Free2DArrayOf(gVertexHeights);
-		Free2DArrayOf(gTileSplitFlags);
-		gFloorTileGrid = gCeilingTileGrid = nullptr;
-		gVertexHeights = nullptr;
-		gTileSplitFlags = nullptr;
-		gMapTilesWide = gMapTilesDeep = gMapSupertilesWide = gMapSupertilesDeep = 0;
-		gLevelHasCeiling = false;
 	}
 
+	BenchPlayfield playfield{kCameraTiles, [](int r, int c) { return 120 * std::sin(r * 0.3f) * std::cos(c * 0.2f); },
+		[](int r, int) { return 1200 + 80 * std::cos(r * 0.25f); }};
 	ViewSetup view;
 };
 

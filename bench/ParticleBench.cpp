@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "BenchScene.h"
 #include "Items/Particles.h"
 #include "Objects/ObjectNodes.h"
 #include "QD3D/Renderer.h"
@@ -31,22 +32,6 @@ struct ParticleScene
 {
 	ParticleScene()
 	{
-		gLevelHasCeiling = true;
-		gMapTilesWide = gMapTilesDeep = gMapReadTilesWide = gMapReadTilesDeep = kParticleTiles;
-		gMapSupertilesWide = gMapSupertilesDeep = kParticleTiles / SUPERTILE_TILES;
-		gMapWorldWidth = gMapWorldDepth = kParticleTiles * TILE_WORLD_SIZE;
-		gFloorTileGrid = Alloc2DArrayOf<uint16_t>(kParticleTiles, kParticleTiles);
-		gCeilingTileGrid = Alloc2DArrayOf<uint16_t>(kParticleTiles, kParticleTiles);
-		gVertexHeights = Alloc2DArrayOf<TerrainHeightPair>(kParticleTiles + 1, kParticleTiles + 1);
-		gTileSplitFlags = Alloc2DArrayOf<TileSplitPair>(kParticleTiles, kParticleTiles);
-		for (int r = 0; r <= kParticleTiles; r++)
-			for (int c = 0; c <= kParticleTiles; c++) {
-				gVertexHeights[r][c][0] = 30 * std::sin(r * 0.7f) * std::cos(c * 0.5f);
-				gVertexHeights[r][c][1] = 600;
-				if (r < kParticleTiles && c < kParticleTiles)
-					gTileSplitFlags[r][c][0] = gTileSplitFlags[r][c][1] = uint8_t((r + c) & 1);
-			}
-
 		InitObjectList();
 		NewObjectParams def{};
 		def.Category = EVENT_GENRE;
@@ -69,17 +54,10 @@ struct ParticleScene
 		gParticleHurtPlayer = HurtPlayer;
 		DeleteAllObjNodes();
 		gPlayerNode = nullptr;
-		Free2DArrayOf(gFloorTileGrid);
-		Free2DArrayOf(gCeilingTileGrid);
-		Free2DArrayOf(gVertexHeights);
-		Free2DArrayOf(gTileSplitFlags);
-		gFloorTileGrid = gCeilingTileGrid = nullptr;
-		gVertexHeights = nullptr;
-		gTileSplitFlags = nullptr;
-		gMapTilesWide = gMapTilesDeep = gMapReadTilesWide = gMapReadTilesDeep = 0;
-		gMapSupertilesWide = gMapSupertilesDeep = 0;
-		gLevelHasCeiling = false;
 	}
+
+	BenchPlayfield playfield{kParticleTiles, [](int r, int c) { return 30 * std::sin(r * 0.7f) * std::cos(c * 0.5f); },
+		[](int, int) { return 600.0f; }};
 
 	// Fills `groups` groups completely. Particles never shrink or fade, so the pools stay full; they bounce
 	// between floor and ceiling around (x0, z0) for ever.

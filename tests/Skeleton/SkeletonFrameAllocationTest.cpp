@@ -17,29 +17,46 @@
 
 #include "support/AllocationCounting.h"
 
-TEST(SkeletonFrameAllocation, AnimatingAndSkinningAllocateNothing)
+#if VERDIL_COUNT_ALLOCATIONS
+namespace {
+
+// A fresh object list and the test ant skeleton, written to `scratch` and loaded as the ant type.
+void LoadTestAnts(const ScratchFolder& scratch)
 {
-#if !VERDIL_COUNT_ALLOCATIONS
-    GTEST_SKIP() << "allocation counting is off under the address sanitizer";
-#else
-    ScratchFolder scratch;
     Mirel::InitToolboxLayer();
     InitSkeletons();
     InitObjectList();
     WriteSkeletonFiles(scratch / "Skeletons", "Ant", TestCreatureContent());
     gDataFolderSpec = Mirel::ToFSSpec(scratch / "Skeletons");
     LoadASkeleton(SKELETON_TYPE_ANT);
+}
+
+ObjNode* MakeAnt(int startAnim, float x)
+{
+    gNewObjectDefinition.ModelType = SKELETON_TYPE_ANT;
+    gNewObjectDefinition.StartAnim = uint8_t(startAnim);
+    gNewObjectDefinition.Coord = Point3D{x, 0, 0};
+    gNewObjectDefinition.Flags = 0;
+    gNewObjectDefinition.Slot = 100;
+    gNewObjectDefinition.MoveCall = nullptr;
+    gNewObjectDefinition.Scale = 1;
+    return MakeNewSkeletonObject(&gNewObjectDefinition);
+}
+
+}  // namespace
+#endif
+
+TEST(SkeletonFrameAllocation, AnimatingAndSkinningAllocateNothing)
+{
+#if !VERDIL_COUNT_ALLOCATIONS
+    GTEST_SKIP() << "allocation counting is off under the address sanitizer";
+#else
+    ScratchFolder scratch;
+    LoadTestAnts(scratch);
 
     ObjNode* creatures[3];
     for (int i = 0; i < 3; i++) {
-        gNewObjectDefinition.ModelType = SKELETON_TYPE_ANT;
-        gNewObjectDefinition.StartAnim = uint8_t(i % 2);
-        gNewObjectDefinition.Coord = Point3D{100.0f * i, 0, 0};
-        gNewObjectDefinition.Flags = 0;
-        gNewObjectDefinition.Slot = 100;
-        gNewObjectDefinition.MoveCall = nullptr;
-        gNewObjectDefinition.Scale = 1;
-        creatures[i] = MakeNewSkeletonObject(&gNewObjectDefinition);
+        creatures[i] = MakeAnt(i % 2, 100.0f * i);
     }
     BlendToSkeletonAnim(creatures[2]->Skeleton, 0, 2.0f);
 
@@ -71,12 +88,7 @@ TEST(SkeletonFrameAllocation, CreaturesComingAndGoingAllocateNothing)
     GTEST_SKIP() << "allocation counting is off under the address sanitizer";
 #else
     ScratchFolder scratch;
-    Mirel::InitToolboxLayer();
-    InitSkeletons();
-    InitObjectList();
-    WriteSkeletonFiles(scratch / "Skeletons", "Ant", TestCreatureContent());
-    gDataFolderSpec = Mirel::ToFSSpec(scratch / "Skeletons");
-    LoadASkeleton(SKELETON_TYPE_ANT);
+    LoadTestAnts(scratch);
     const int madeAhead = Skeleton_NumParkedBodies(SKELETON_TYPE_ANT);
     ASSERT_GE(madeAhead, 4);
 
@@ -85,14 +97,7 @@ TEST(SkeletonFrameAllocation, CreaturesComingAndGoingAllocateNothing)
     for (int wave = 0; wave < 10; wave++) {
         ObjNode* creatures[4];
         for (int i = 0; i < 4; i++) {
-            gNewObjectDefinition.ModelType = SKELETON_TYPE_ANT;
-            gNewObjectDefinition.StartAnim = uint8_t((wave + i) % 2);
-            gNewObjectDefinition.Coord = Point3D{100.0f * i, 0, 0};
-            gNewObjectDefinition.Flags = 0;
-            gNewObjectDefinition.Slot = 100;
-            gNewObjectDefinition.MoveCall = nullptr;
-            gNewObjectDefinition.Scale = 1;
-            creatures[i] = MakeNewSkeletonObject(&gNewObjectDefinition);
+            creatures[i] = MakeAnt((wave + i) % 2, 100.0f * i);
         }
         for (ObjNode* node : creatures)
             DeleteObject(node);
