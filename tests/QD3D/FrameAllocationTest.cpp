@@ -21,6 +21,7 @@
 
 namespace {
 
+#if VERDIL_COUNT_ALLOCATIONS
 TriMeshData* gCube = nullptr;
 
 void DrawScene(ViewSetup* view)
@@ -28,6 +29,7 @@ void DrawScene(ViewSetup* view)
 	DrawAllObjects(view);
 	QD3D_SubmitShards();
 }
+#endif
 
 TEST(FrameAllocation, SteadyFramesAllocateNothing)
 {
