@@ -69,7 +69,7 @@ struct BenchPlayfield
 		gMapSupertilesWide = gMapSupertilesDeep = tiles / SUPERTILE_TILES;
 		gMapWorldWidth = gMapWorldDepth = tiles * TILE_WORLD_SIZE;
 		gFloorTileGrid = Alloc2DArrayOf<uint16_t>(tiles, tiles);
-		if (kCeiling)
+		if constexpr (kCeiling)
 			gCeilingTileGrid = Alloc2DArrayOf<uint16_t>(tiles, tiles);
 		gVertexHeights = Alloc2DArrayOf<TerrainHeightPair>(tiles + 1, tiles + 1);
 		gTileSplitFlags = Alloc2DArrayOf<TileSplitPair>(tiles, tiles);

@@ -1,9 +1,9 @@
 // Level frame timing for the level benchmark (`--bench-frames N` with `--playroute`): the first N frames of a
 // level are timed into a table made once, before the first level, and one summary line is printed per level:
 //
-//   BENCH level=<n> frames=<k> load_ms=.. load_cpu_ms=.. logic_median_ms=.. logic_p99_ms=.. draw_median_ms=.. draw_p99_ms=..
-//     logic_thread_cpu_p99_ms=.. frame_median_ms=.. frame_p99_ms=.. fps_median=.. cpu_frame_median_ms=.. steady_frames=..
-//     allocs_per_frame=..
+//   BENCH level=<n> frames=<k> load_ms=.. load_cpu_ms=.. logic_median_ms=.. logic_p99_ms=.. logic_thread_cpu_median_ms=..
+//     logic_thread_cpu_p99_ms=.. worst_logic_frame=.. draw_median_ms=.. draw_p99_ms=.. frame_median_ms=.. frame_p99_ms=..
+//     fps_median=.. cpu_frame_median_ms=.. steady_frames=.. allocs_per_frame=..
 //
 // Invariants: nothing here allocates once the table is made (the level loop calls it every frame); a row is
 // written only between FrameTimes_BeginFrame calls of one level; a level's line is printed once, when its N-th
@@ -14,9 +14,9 @@
 // what the camera sees is skinned) and is moved from "draw" to "logic". "draw" is the rest of the scene
 // drawing, the buffer swap included. The logic is also timed by the main thread's own CPU clock: a frame whose
 // logic took long by the wall clock but not by that one was waiting for a core (on two cores the software
-// renderer's threads are still drawing the previous frame while the next one moves). "frame" is the time from one frame's start to the next one's; its CPU
-// time is the whole process's (the software renderer's threads included), so that it stays meaningful on a
-// busy machine. Allocations are the heap allocations of the game's own code on the main thread, counted from
+// renderer's threads are still drawing the previous frame while the next one moves). "frame" is the time from
+// one frame's start to the next one's; its CPU time is the whole process's (the software renderer's threads
+// included), so that it stays meaningful on a busy machine. Allocations are the heap allocations of the game's own code on the main thread, counted from
 // the frame FRAMETIMES_STEADY_AFTER on (the first frames of a level may still make things once).
 #pragma once
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
